@@ -1,0 +1,758 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/SceneBuilder.h"
+#include "platform/TypeInfo.h"
+
+namespace sy {
+
+namespace {
+// Waits that land within this of their time resume now, so a 1 s wait at a
+// fixed 1/60 s frame resumes on frame 60 and not on 61 through rounding.
+constexpr double kTimeSlack = 1e-6;
+
+int gScreenW = 1280, gScreenH = 720;
+std::mt19937_64& rng() {
+  static std::mt19937_64 r(12345);
+  return r;
+}
+}  // namespace
+
+int Screen::width() { return gScreenW; }
+int Screen::height() { return gScreenH; }
+void Screen::setSize(int w, int h) {
+  gScreenW = std::max(1, w);
+  gScreenH = std::max(1, h);
+}
+
+void Random::seed(uint64_t s) { rng().seed(s); }
+float Random::value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng()); }
+float Random::range(float a, float b) {
+  if (b < a) std::swap(a, b);
+  return a + (b - a) * value();
+}
+int Random::range(int a, int b) {
+  if (b <= a) return a;
+  return std::uniform_int_distribution<int>(a, b - 1)(rng());
+}
+
+Engine& Engine::get() {
+  static Engine* e = new Engine();  // never destroyed: components may outlive static teardown
+  return *e;
+}
+
+// ------------------------------------------------------------ scene order
+
+void Engine::rebuildOrder() {
+  if (orderVersion_ == structureVersion_) return;
+  order_.clear();
+  // Iterative depth-first walk: no recursion, no allocation once warmed up.
+  static thread_local std::vector<GameObject*> stack;
+  stack.clear();
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    for (auto& c : o->components_)
+      if (!c->gone_) order_.push_back(c.get());
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  orderVersion_ = structureVersion_;
+}
+
+void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    fn(*o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+}
+
+// --------------------------------------------------------------- activity
+
+void Engine::activate(GameObject& root) {
+  // First mark the whole subtree, then run hooks, so a creation hook sees its
+  // children already active.
+  std::vector<GameObject*> woken;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeSelf_ || o->destroyPending_) continue;
+    if (o->parent_ && !o->parent_->activeInHierarchy_) continue;
+    o->activeInHierarchy_ = true;
+    woken.push_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  structureChanged();
+  for (GameObject* o : woken) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->gone_ || c->awoken_ || !o->activeInHierarchy()) continue;
+      c->awoken_ = true;
+      c->createdFrame_ = frame_;
+      c->awake();
+    }
+  }
+  for (GameObject* o : woken) {
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component* c = o->components_[i].get();
+      if (c->gone_ || !c->enabled_ || c->enabledNotified_ || !o->activeInHierarchy()) continue;
+      c->enabledNotified_ = true;
+      c->onEnable();
+    }
+  }
+}
+
+void Engine::deactivate(GameObject& root) {
+  std::vector<GameObject*> stack{&root};
+  std::vector<GameObject*> slept;
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy_) continue;
+    o->activeInHierarchy_ = false;
+    slept.push_back(o);
+    for (auto& ch : o->children_) stack.push_back(ch.get());
+  }
+  structureChanged();
+  for (GameObject* o : slept) {
+    for (auto& c : o->components_) {
+      stopRoutines(*c);
+      cancelInvokes(*c, nullptr);
+      if (c->enabledNotified_ && !c->gone_) {
+        c->enabledNotified_ = false;
+        c->onDisable();
+      }
+    }
+  }
+}
+
+void Engine::componentEnabledChanged(Component& c) {
+  if (!c.owner_ || !c.owner_->activeInHierarchy() || c.gone_) return;
+  if (c.enabled_ && !c.enabledNotified_) {
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      c.awake();
+    }
+    c.enabledNotified_ = true;
+    c.onEnable();
+  } else if (!c.enabled_ && c.enabledNotified_) {
+    c.enabledNotified_ = false;
+    c.onDisable();
+  }
+}
+
+void Engine::awakeTree(GameObject& o) {
+  if (o.activeSelf_ && (!o.parent_ || o.parent_->activeInHierarchy_)) activate(o);
+}
+
+void Engine::markLive(GameObject& o) {
+  o.live_ = true;
+  for (auto& c : o.children_) markLive(*c);
+}
+
+void Engine::addRoot(std::unique_ptr<GameObject> o) {
+  GameObject* raw = o.get();
+  raw->parent_ = nullptr;
+  markLive(*raw);
+  roots_.push_back(std::move(o));
+  structureChanged();
+  awakeTree(*raw);
+}
+
+// ---------------------------------------------------------------- objects
+
+GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
+  std::unique_ptr<GameObject> o(new GameObject());
+  o->name_ = name;
+  o->id_ = nextId();
+  GameObject* raw = o.get();
+  if (parent) {
+    raw->parent_ = parent;
+    raw->live_ = parent->live_;
+    parent->children_.push_back(std::move(o));
+    structureChanged();
+    if (raw->live_) awakeTree(*raw);
+  } else {
+    addRoot(std::move(o));
+  }
+  return raw;
+}
+
+GameObject* Engine::instantiate(const std::string& resourcePath) {
+  return instantiate(resourcePath, Vec3::zero(), Quat::identity());
+}
+
+GameObject* Engine::instantiate(const std::string& resourcePath, const Vec3& position, const Quat& rotation,
+                                GameObject* parent) {
+  SceneBuilder b(*this);
+  std::unique_ptr<GameObject> root = b.buildTemplate(resourcePath);
+  if (!root) {
+    log::error(b.error());
+    return nullptr;
+  }
+  if (!b.link(/*liveFallback=*/true)) {
+    log::error(b.error());
+    return nullptr;
+  }
+  root->transform_.localPosition_ = position;
+  root->transform_.localRotation_ = rotation.normalized();
+  GameObject* raw = root.get();
+  if (parent) {
+    raw->parent_ = parent;
+    markLive(*raw);
+    parent->children_.push_back(std::move(root));
+    structureChanged();
+    awakeTree(*raw);
+  } else {
+    addRoot(std::move(root));
+  }
+  return raw;
+}
+
+GameObject* Engine::find(const std::string& name) const {
+  GameObject* found = nullptr;
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty() && !found) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    if (o->name_ == name) found = o;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return found;
+}
+
+GameObject* Engine::findPath(const std::string& path) const {
+  size_t slash = path.find('/');
+  if (slash == std::string::npos) return find(path);
+  std::string first = path.substr(0, slash);
+  for (auto& r : roots_)
+    if (r->name_ == first && r->activeInHierarchy())
+      if (Transform* t = r->transform_.find(path.substr(slash + 1)))
+        if (t->gameObject().activeInHierarchy()) return &t->gameObject();
+  return nullptr;
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+  auto all = findAllWithTag(tag);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  forEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy() && o.tag_ == tag) out.push_back(&o);
+  });
+  return out;
+}
+
+Component* Engine::findComponent(const std::string& typeName) const {
+  const TypeInfo* t = TypeRegistry::find(typeName);
+  if (!t) return nullptr;
+  Component* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (found || !o.activeInHierarchy()) return;
+    for (auto& c : o.components_)
+      if (!c->gone_ && c->type().isA(*t)) {
+        found = c.get();
+        return;
+      }
+  });
+  return found;
+}
+
+void Engine::destroy(GameObject* o) {
+  if (!o || o->destroyPending_) return;
+  if (!inFrame_) {
+    destroyImmediate(o);
+    return;
+  }
+  std::vector<GameObject*> stack{o};
+  bool wasActive = o->activeInHierarchy_;
+  while (!stack.empty()) {
+    GameObject* x = stack.back();
+    stack.pop_back();
+    x->destroyPending_ = true;
+    for (auto& c : x->children_) stack.push_back(c.get());
+  }
+  (void)wasActive;
+  pendingDestroy_.push_back(o);
+  structureChanged();
+}
+
+void Engine::destroy(Component* c) {
+  if (!c || c->gone_) return;
+  if (std::find(pendingComponentDestroy_.begin(), pendingComponentDestroy_.end(), c) !=
+      pendingComponentDestroy_.end())
+    return;
+  pendingComponentDestroy_.push_back(c);
+  if (!inFrame_) finishFrame();
+}
+
+void Engine::destroyImmediate(GameObject* o) {
+  if (!o) return;
+  destroyNow(o, true);
+  if (!inFrame_) freeGraveyard();
+}
+
+void Engine::dontDestroyOnLoad(GameObject* o) {
+  if (!o) return;
+  GameObject* r = o;
+  while (r->parent_) r = r->parent_;
+  r->persistent_ = true;
+}
+
+void Engine::detach(GameObject* o, std::unique_ptr<GameObject>& holder) {
+  auto take = [&](std::vector<std::unique_ptr<GameObject>>& v) {
+    for (auto it = v.begin(); it != v.end(); ++it)
+      if (it->get() == o) {
+        holder = std::move(*it);
+        v.erase(it);
+        return true;
+      }
+    return false;
+  };
+  if (o->parent_)
+    take(o->parent_->children_);
+  else
+    take(roots_);
+}
+
+void Engine::destroyNow(GameObject* o, bool callHooks) {
+  // Collect the subtree first: hooks may create or destroy other objects.
+  std::vector<GameObject*> all;
+  std::vector<GameObject*> stack{o};
+  while (!stack.empty()) {
+    GameObject* x = stack.back();
+    stack.pop_back();
+    all.push_back(x);
+    for (auto& c : x->children_) stack.push_back(c.get());
+  }
+  for (GameObject* x : all) x->destroyPending_ = true;
+  if (callHooks) {
+    for (GameObject* x : all)
+      for (size_t i = 0; i < x->components_.size(); ++i) {
+        Component* c = x->components_[i].get();
+        if (c->enabledNotified_ && !c->gone_) {
+          c->enabledNotified_ = false;
+          c->onDisable();
+        }
+      }
+    for (GameObject* x : all)
+      for (size_t i = 0; i < x->components_.size(); ++i) {
+        Component* c = x->components_[i].get();
+        if (c->awoken_ && !c->gone_) c->onDestroy();
+      }
+  }
+  for (GameObject* x : all) {
+    x->activeInHierarchy_ = false;
+    for (auto& c : x->components_) {
+      stopRoutines(*c);
+      cancelInvokes(*c, nullptr);
+      c->gone_ = true;
+      c->expire();
+    }
+    x->expire();
+  }
+  std::unique_ptr<GameObject> holder;
+  detach(o, holder);
+  if (holder) graveyard_.push_back(std::move(holder));
+  structureChanged();
+}
+
+void Engine::freeGraveyard() {
+  // Freed outside any hook, so no caller still walks these objects.
+  auto g = std::move(graveyard_);
+  graveyard_.clear();
+  g.clear();
+  componentGraveyard_.clear();
+}
+
+// ------------------------------------------------------------ timers
+
+void Engine::scheduleRoutine(Component& owner, Routine::Handle h) {
+  RoutineSlot s{&owner, owner.lifeToken(), h, time_, frame_};
+  resumeRoutine(s);
+  if (s.handle) routines_.push_back(s);
+}
+
+void Engine::resumeRoutine(RoutineSlot& s) {
+  s.handle.resume();
+  if (s.handle.done()) {
+    s.handle.destroy();
+    s.handle = {};
+    return;
+  }
+  double w = s.handle.promise().waitSeconds;
+  s.resumeAt = time_ + (w > 0 ? w : 0);
+  s.notBeforeFrame = frame_ + 1;
+}
+
+void Engine::stopRoutines(Component& owner) {
+  for (auto& s : routines_)
+    if (s.owner == &owner && s.handle) {
+      s.handle.destroy();
+      s.handle = {};
+    }
+}
+
+void Engine::scheduleInvoke(Component& owner, const std::string& op, float delay, float interval) {
+  if (!owner.type().findOperation(op)) {
+    log::error("no operation '" + op + "' on " + owner.typeName() + " of '" + owner.name() + "' to call later");
+    return;
+  }
+  if (owner.gone_ || !owner.owner_ || !owner.owner_->activeInHierarchy()) return;
+  invokes_.push_back({&owner, owner.lifeToken(), op, time_ + std::max(0.0f, delay), interval, false});
+}
+
+void Engine::cancelInvokes(Component& owner, const std::string* op) {
+  for (auto& s : invokes_)
+    if (s.owner == &owner && (!op || s.op == *op)) s.cancelled = true;
+}
+
+bool Engine::isInvoking(const Component& owner, const std::string& op) const {
+  for (auto& s : invokes_)
+    if (s.owner == &owner && !s.cancelled && s.op == op && !s.alive.expired()) return true;
+  return false;
+}
+
+void Engine::stopTimers(GameObject& o) {
+  for (auto& c : o.components_) {
+    stopRoutines(*c);
+    cancelInvokes(*c, nullptr);
+  }
+  for (auto& ch : o.children_) stopTimers(*ch);
+}
+
+void Engine::runRoutines() {
+  // Routines started during this pass wait for the next frame.
+  size_t n = routines_.size();
+  for (size_t i = 0; i < n; ++i) {
+    RoutineSlot& s = routines_[i];
+    if (!s.handle) continue;
+    if (s.alive.expired()) {
+      s.handle.destroy();
+      s.handle = {};
+      continue;
+    }
+    if (frame_ < s.notBeforeFrame || time_ + kTimeSlack < s.resumeAt) continue;
+    RoutineSlot copy = s;  // resume may push to routines_ and move it
+    resumeRoutine(copy);
+    routines_[i] = copy;
+  }
+  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return !s.handle; }),
+                  routines_.end());
+
+  n = invokes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (invokes_[i].cancelled || invokes_[i].alive.expired()) {
+      invokes_[i].cancelled = true;
+      continue;
+    }
+    if (time_ + kTimeSlack < invokes_[i].at) continue;
+    Component* c = invokes_[i].owner;
+    std::string op = invokes_[i].op;
+    if (invokes_[i].interval < 0)
+      invokes_[i].cancelled = true;
+    else
+      invokes_[i].at += std::max(invokes_[i].interval, fixedDelta_ * 0.5f);
+    if (const OperationInfo* info = c->type().findOperation(op)) info->call(*c, Arg{});
+  }
+  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeSlot& s) { return s.cancelled; }),
+                 invokes_.end());
+}
+
+// ---------------------------------------------------------------- the loop
+
+void Engine::runPhysics() {
+  accumulator_ += static_cast<double>(delta_);
+  int steps = 0;
+  const double step = fixedDelta_;
+  while (accumulator_ + kTimeSlack >= step && steps < kMaxPhysicsSteps) {
+    inPhysics_ = true;
+    rebuildOrder();
+    size_t n = order_.size();
+    for (size_t i = 0; i < n; ++i) {
+      Component* c = order_[i];
+      if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
+    }
+    if (hooks_.physicsStep) hooks_.physicsStep(fixedDelta_);
+    inPhysics_ = false;
+    physicsTime_ += step;
+    accumulator_ -= step;
+    ++steps;
+  }
+  // A slow frame drops the steps it could not afford instead of snowballing.
+  if (accumulator_ > step) accumulator_ = std::fmod(accumulator_, step);
+  if (accumulator_ < 0) accumulator_ = 0;
+}
+
+void Engine::runFrame(float realDelta) {
+  ++frame_;
+  inFrame_ = true;
+  unscaledDelta_ = realDelta > 0 ? realDelta : 0;
+  delta_ = unscaledDelta_ * timeScale_;
+  time_ += delta_;
+  realTime_ += unscaledDelta_;
+
+  // 1. physics
+  if (timeScale_ > 0) runPhysics();
+  // 2. input
+  Input::beginFrame(frame_);
+  // 3. pointer presses on objects
+  if (hooks_.pointerPick) hooks_.pointerPick();
+  // 4. first-frame hooks, then every-frame hooks
+  rebuildOrder();
+  size_t n = order_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = order_[i];
+    if (!c->started_ && c->awoken_ && c->createdFrame_ < frame_ && c->isActiveAndEnabled()) {
+      c->started_ = true;
+      c->start();
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = order_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->update();
+  }
+  // 5. routines and delayed calls; 6. tweens
+  if (timeScale_ > 0) {
+    runRoutines();
+    if (hooks_.tweens) hooks_.tweens(delta_);
+  }
+  // 7. after-frame hooks
+  rebuildOrder();
+  n = order_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = order_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
+  }
+  // 8. drawing and the GUI pass
+  if (hooks_.draw) hooks_.draw();
+  if (hooks_.guiBegin) hooks_.guiBegin();
+  rebuildOrder();
+  n = order_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = order_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->onGUI();
+  }
+  if (hooks_.guiEnd) hooks_.guiEnd();
+  // 9. end of frame
+  finishFrame();
+  inFrame_ = false;
+}
+
+void Engine::finishFrame() {
+  // Destroy hooks may destroy more; keep going until nothing is pending.
+  while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
+    auto objs = std::move(pendingDestroy_);
+    pendingDestroy_.clear();
+    for (GameObject* o : objs) {
+      // A parent destroyed earlier in this pass took its children with it.
+      bool stillThere = false;
+      if (o->lifeToken()) stillThere = true;
+      if (stillThere) destroyNow(o, true);
+    }
+    auto comps = std::move(pendingComponentDestroy_);
+    pendingComponentDestroy_.clear();
+    for (Component* c : comps) {
+      if (c->gone_) continue;
+      if (c->enabledNotified_) {
+        c->enabledNotified_ = false;
+        c->onDisable();
+      }
+      if (c->awoken_) c->onDestroy();
+      stopRoutines(*c);
+      cancelInvokes(*c, nullptr);
+      c->gone_ = true;
+      c->expire();
+      auto& v = c->owner_->components_;
+      for (auto it = v.begin(); it != v.end(); ++it)
+        if (it->get() == c) {
+          componentGraveyard_.push_back(std::move(*it));
+          v.erase(it);
+          break;
+        }
+      structureChanged();
+    }
+  }
+  freeGraveyard();
+  if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    bool wasInFrame = inFrame_;
+    inFrame_ = false;
+    loadSceneFile(name);
+    inFrame_ = wasInFrame;
+  }
+}
+
+// ----------------------------------------------------------------- scenes
+
+static bool safeName(const std::string& n) {
+  if (n.empty() || n.size() > 200) return false;
+  if (n.find("..") != std::string::npos || n.front() == '/' || n.find('\\') != std::string::npos) return false;
+  for (unsigned char ch : n)
+    if (ch < 0x20) return false;
+  return true;
+}
+
+std::string Engine::scenePath(const std::string& name) const {
+  if (!safeName(name) || name.find('/') != std::string::npos) return {};
+  return assetRoot_ + "/scenes/" + name + ".json";
+}
+
+bool Engine::sceneExists(const std::string& name) const {
+  std::string p = scenePath(name);
+  return !p.empty() && SceneBuilder::fileExists(p);
+}
+
+std::string Engine::templateFile(const std::string& resourcePath) const {
+  if (!safeName(resourcePath)) return {};
+  for (const auto& pack : packs_) {
+    std::string p = assetRoot_ + "/packs/" + pack + "/" + resourcePath + ".json";
+    if (SceneBuilder::fileExists(p)) return p;
+  }
+  std::string p = assetRoot_ + "/templates/" + resourcePath + ".json";
+  return SceneBuilder::fileExists(p) ? p : std::string();
+}
+
+const std::vector<std::string>& Engine::buildList() {
+  if (!buildListLoaded_) {
+    buildListLoaded_ = true;
+    buildList_ = SceneBuilder::readBuildList(assetRoot_ + "/scenes/build.json");
+  }
+  return buildList_;
+}
+
+int Engine::sceneBuildIndex() const {
+  auto& list = const_cast<Engine*>(this)->buildList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == sceneName_) return static_cast<int>(i);
+  return -1;
+}
+
+void Engine::loadScene(const std::string& name) {
+  if (!sceneExists(name)) {
+    log::error("cannot load scene '" + name + "': no file " +
+               (scenePath(name).empty() ? std::string("(bad name)") : scenePath(name)));
+    return;
+  }
+  if (!inFrame_) {
+    loadSceneFile(name);
+    return;
+  }
+  pendingScene_ = name;
+}
+
+void Engine::loadScene(int index) {
+  auto& list = buildList();
+  if (index < 0 || index >= static_cast<int>(list.size())) {
+    log::error("cannot load scene " + std::to_string(index) + ": the build list has " +
+               std::to_string(list.size()) + " scenes");
+    return;
+  }
+  loadScene(list[index]);
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+  if (!sceneExists(name)) {
+    log::error("cannot load scene '" + name + "': no file " +
+               (scenePath(name).empty() ? std::string("(bad name)") : scenePath(name)));
+    return false;
+  }
+  return loadSceneFile(name);
+}
+
+bool Engine::loadSceneFile(const std::string& name) {
+  SceneBuilder b(*this);
+  std::vector<std::unique_ptr<GameObject>> staged;
+  std::vector<std::string> packs;
+  if (!b.buildScene(scenePath(name), staged, packs) || !b.link(/*liveFallback=*/false)) {
+    log::error(b.error());
+    return false;
+  }
+  if (hooks_.sceneUnloading) hooks_.sceneUnloading();
+  // The old scene goes, all but the survivors.
+  std::vector<GameObject*> doomed;
+  for (auto& r : roots_)
+    if (!r->persistent_) doomed.push_back(r.get());
+  for (GameObject* o : doomed) destroyNow(o, true);
+  pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                       [](GameObject* o) { return !o->lifeToken(); }),
+                        pendingDestroy_.end());
+  freeGraveyard();
+
+  std::vector<Component*> survivors;
+  for (auto& r : roots_) {
+    std::vector<Component*> v = r->getComponentsInChildren<Component>(true);
+    survivors.insert(survivors.end(), v.begin(), v.end());
+  }
+
+  sceneName_ = name;
+  packs_ = std::move(packs);
+  sceneLoadTime_ = time_;
+  std::vector<GameObject*> added;
+  for (auto& s : staged) {
+    added.push_back(s.get());
+    s->parent_ = nullptr;
+    markLive(*s);
+    roots_.push_back(std::move(s));
+  }
+  structureChanged();
+  // Every creation hook of the scene before anything else.
+  for (GameObject* o : added)
+    if (o->lifeToken() && o->activeSelf_) activate(*o);
+  for (Component* c : survivors)
+    if (c->lifeToken() && !c->gone_ && c->isActiveAndEnabled()) c->onSceneLoaded();
+  return true;
+}
+
+// ------------------------------------------------------------ life cycle
+
+void Engine::shutdown() {
+  rebuildOrder();
+  auto order = order_;
+  for (Component* c : order)
+    if (c->lifeToken() && !c->gone_ && c->awoken_) c->onApplicationQuit();
+  inFrame_ = false;
+  while (!roots_.empty()) destroyNow(roots_.back().get(), true);
+  pendingDestroy_.clear();
+  pendingComponentDestroy_.clear();
+  freeGraveyard();
+  for (auto& s : routines_)
+    if (s.handle) s.handle.destroy();
+  routines_.clear();
+  invokes_.clear();
+}
+
+void Engine::reset() {
+  shutdown();
+  hooks_ = FrameHooks{};
+  sceneName_.clear();
+  pendingScene_.clear();
+  packs_.clear();
+  frame_ = 0;
+  time_ = realTime_ = sceneLoadTime_ = physicsTime_ = 0;
+  delta_ = unscaledDelta_ = 0;
+  timeScale_ = 1;
+  fixedDelta_ = 0.02f;
+  accumulator_ = 0;
+  quitRequested_ = false;
+  buildListLoaded_ = false;
+  structureChanged();
+  Input::reset();
+}
+
+}  // namespace sy

@@ -1,0 +1,242 @@
+#pragma once
+// The engine: the live scene, the frame loop, scene and template loading.
+//
+// One frame, in this order:
+//  1. Physics steps: scaled frame time accumulates; for each whole step due
+//     (at most kMaxPhysicsSteps a frame), the every-physics-step hooks of all
+//     started components, then one simulation step with its trigger and
+//     collision hooks (the physics layer plugs in through hooks().physicsStep).
+//     A component gets physics steps only after its first-frame hook, so
+//     start() always initialises before fixedUpdate() runs.
+//  2. Input is sampled (Input::beginFrame).
+//  3. Pointer presses on scene objects (hooks().pointerPick).
+//  4. First-frame hooks that are due, then every-frame hooks, in scene order.
+//  5. Timed routines and delayed calls whose time has come.
+//  6. Tweens advance (hooks().tweens).
+//  7. After-frame hooks.
+//  8. Drawing (hooks().draw), then the GUI pass: hooks().guiBegin, the GUI
+//     hooks of all components, hooks().guiEnd.
+//  9. Deferred destroys; then a requested scene load (the last request wins),
+//     followed by the after-scene-load hook on the surviving components.
+//
+// Scene order is depth-first over the roots in creation order; objects that
+// survive loads keep their place ahead of the next scene's objects.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+
+namespace sy {
+
+struct FrameHooks {
+  std::function<void(float dt)> physicsStep;  // one simulation step plus its contact hooks
+  std::function<void()> pointerPick;
+  std::function<void(float dt)> tweens;
+  std::function<void()> draw;
+  std::function<void()> guiBegin;
+  std::function<void()> guiEnd;
+  std::function<void()> sceneUnloading;  // before the old scene's objects go
+};
+
+class Engine {
+ public:
+  static constexpr int kMaxPhysicsSteps = 5;
+
+  static Engine& get();
+
+  // Folder holding scenes/, templates/ and packs/.
+  void setAssetRoot(std::string dir) { assetRoot_ = std::move(dir); }
+  const std::string& assetRoot() const { return assetRoot_; }
+  FrameHooks& hooks() { return hooks_; }
+
+  // --- scenes -----------------------------------------------------------
+  // Loads now, before the first frame or from tools; false (with a logged
+  // error naming file and place) leaves the current scene as it was.
+  bool loadSceneNow(const std::string& name);
+  // Requests a load at the end of this frame; an unknown name is logged and
+  // ignored at once.
+  void loadScene(const std::string& name);
+  void loadScene(int buildIndex);
+  bool sceneExists(const std::string& name) const;
+  const std::string& sceneName() const { return sceneName_; }
+  int sceneBuildIndex() const;
+  const std::vector<std::string>& buildList();
+  const std::vector<std::string>& templatePacks() const { return packs_; }
+  std::string scenePath(const std::string& name) const;
+  // Resolves a template resource path through the current scene's packs, then
+  // the shared templates; empty when none exists.
+  std::string templateFile(const std::string& resourcePath) const;
+
+  // --- objects ----------------------------------------------------------
+  GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+  // Creates a template's tree in the current scene and runs its creation
+  // hooks at once; null (and a logged error) when it cannot.
+  GameObject* instantiate(const std::string& resourcePath, const Vec3& position, const Quat& rotation,
+                          GameObject* parent = nullptr);
+  GameObject* instantiate(const std::string& resourcePath);
+
+  GameObject* find(const std::string& name) const;
+  // "a/b/c" from a root, or a plain name anywhere.
+  GameObject* findPath(const std::string& path) const;
+  GameObject* findWithTag(const std::string& tag) const;
+  std::vector<GameObject*> findAllWithTag(const std::string& tag) const;
+  Component* findComponent(const std::string& typeName) const;
+  template <class T>
+  T* findComponent() const {
+    for (auto& r : roots_)
+      if (T* t = r->getComponentInChildren<T>()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> findComponents() const {
+    std::vector<T*> out;
+    for (auto& r : roots_) {
+      auto v = r->getComponentsInChildren<T>();
+      out.insert(out.end(), v.begin(), v.end());
+    }
+    return out;
+  }
+  // Visits every object in scene order, inactive ones included.
+  void forEachObject(const std::function<void(GameObject&)>& fn) const;
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+  void destroy(GameObject* o);
+  void destroy(Component* c);
+  void destroyImmediate(GameObject* o);
+  void dontDestroyOnLoad(GameObject* o);
+
+  // --- the loop ---------------------------------------------------------
+  void runFrame(float realDeltaSeconds);
+  long frameCount() const { return frame_; }
+  bool inFrame() const { return inFrame_; }
+  void requestQuit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+  // Application quit hooks, then everything is destroyed.
+  void shutdown();
+  // Back to a blank engine (tests): no objects, time and frame at zero.
+  void reset();
+
+  // --- time -------------------------------------------------------------
+  double time() const { return time_; }
+  float deltaTime() const { return delta_; }
+  float unscaledDeltaTime() const { return unscaledDelta_; }
+  double realTime() const { return realTime_; }
+  float timeScale() const { return timeScale_; }
+  void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
+  float fixedDeltaTime() const { return fixedDelta_; }
+  void setFixedDeltaTime(float s) { fixedDelta_ = s > 0 ? s : fixedDelta_; }
+  double sceneLoadTime() const { return sceneLoadTime_; }
+  bool inPhysicsStep() const { return inPhysics_; }
+
+  // Internal, for Component and GameObject.
+  void structureChanged() { ++structureVersion_; }
+  void activate(GameObject& o);
+  void deactivate(GameObject& o);
+  void awakeTree(GameObject& o);
+  void componentEnabledChanged(Component& c);
+  void addRoot(std::unique_ptr<GameObject> o);
+  uint64_t nextId() { return ++lastId_; }
+  void scheduleRoutine(Component& owner, Routine::Handle h);
+  void scheduleInvoke(Component& owner, const std::string& op, float delay, float interval);
+  void cancelInvokes(Component& owner, const std::string* op);
+  bool isInvoking(const Component& owner, const std::string& op) const;
+  void stopRoutines(Component& owner);
+  void stopTimers(GameObject& o);  // routines and delayed calls of the object's tree
+
+ private:
+  Engine() = default;
+  struct RoutineSlot {
+    Component* owner;
+    std::weak_ptr<char> alive;
+    Routine::Handle handle;
+    double resumeAt;
+    long notBeforeFrame;
+  };
+  struct InvokeSlot {
+    Component* owner;
+    std::weak_ptr<char> alive;
+    std::string op;
+    double at;
+    float interval;  // < 0: once
+    bool cancelled;
+  };
+  void rebuildOrder();
+  void runPhysics();
+  void runRoutines();
+  void finishFrame();
+  void freeGraveyard();
+  void destroyNow(GameObject* o, bool callHooks);
+  void detach(GameObject* o, std::unique_ptr<GameObject>& holder);
+  bool loadSceneFile(const std::string& name);
+  void resumeRoutine(RoutineSlot& s);
+
+  std::string assetRoot_;
+  FrameHooks hooks_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<std::unique_ptr<GameObject>> graveyard_;
+  std::vector<std::unique_ptr<Component>> componentGraveyard_;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<Component*> pendingComponentDestroy_;
+  std::vector<Component*> order_;
+  uint64_t structureVersion_ = 1, orderVersion_ = 0;
+  std::vector<RoutineSlot> routines_;
+  std::vector<InvokeSlot> invokes_;
+  std::string sceneName_;
+  std::string pendingScene_;
+  std::vector<std::string> packs_;
+  std::vector<std::string> buildList_;
+  bool buildListLoaded_ = false;
+  uint64_t lastId_ = 0;
+  long frame_ = 0;
+  bool inFrame_ = false, inPhysics_ = false, quitRequested_ = false;
+  double time_ = 0, realTime_ = 0, sceneLoadTime_ = 0, physicsTime_ = 0;
+  float delta_ = 0, unscaledDelta_ = 0, timeScale_ = 1, fixedDelta_ = 0.02f;
+  double accumulator_ = 0;
+  static void markLive(GameObject& o);
+  friend class GameObject;
+  friend class Component;
+  friend class Transform;
+  friend class SceneBuilder;
+};
+
+// Time as the game reads it (float seconds, scaled unless named otherwise).
+struct Time {
+  static float time() { return static_cast<float>(Engine::get().time()); }
+  static float deltaTime() {
+    Engine& e = Engine::get();
+    return e.inPhysicsStep() ? e.fixedDeltaTime() * (e.timeScale() > 0 ? 1.0f : 0.0f) : e.deltaTime();
+  }
+  static float unscaledDeltaTime() { return Engine::get().unscaledDeltaTime(); }
+  static float fixedDeltaTime() { return Engine::get().fixedDeltaTime(); }
+  static float timeScale() { return Engine::get().timeScale(); }
+  static void setTimeScale(float s) { Engine::get().setTimeScale(s); }
+  static float timeSinceLevelLoad() {
+    return static_cast<float>(Engine::get().time() - Engine::get().sceneLoadTime());
+  }
+  static float realtimeSinceStartup() { return static_cast<float>(Engine::get().realTime()); }
+  static long frameCount() { return Engine::get().frameCount(); }
+};
+
+// Screen size in pixels; the runtime updates it (window resizes, --size).
+struct Screen {
+  static int width();
+  static int height();
+  static void setSize(int w, int h);
+};
+
+// The game's random source, seeded by --seed.
+struct Random {
+  static void seed(uint64_t s);
+  // [0, 1]
+  static float value();
+  // [min, max] for floats.
+  static float range(float min, float max);
+  // [min, max) for integers.
+  static int range(int min, int max);
+};
+
+}  // namespace sy

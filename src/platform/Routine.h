@@ -1,0 +1,67 @@
+#pragma once
+// Timed routines as C++20 coroutines.
+//
+//   sy::Routine camer::introSweep() {
+//     co_await sy::WaitSeconds{2.0f};   // scaled game time; 0 resumes next frame
+//     co_await sy::NextFrame{};
+//   }
+//   startRoutine(introSweep());          // or startRoutine("introSweep") via the type table
+//
+// A routine runs at once up to its first wait, then resumes in phase 5 of
+// the frame (after every-frame hooks) once its time has come. Time scale 0
+// halts it. It ends with its component: when the component or its object is
+// destroyed, or the object is deactivated.
+
+#include <coroutine>
+#include <exception>
+#include <utility>
+
+namespace sy {
+
+struct WaitSeconds {
+  float seconds;
+};
+struct NextFrame {};
+
+class Routine {
+ public:
+  struct promise_type {
+    double waitSeconds = -1;  // < 0: next frame
+    Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { std::terminate(); }
+    std::suspend_always await_transform(WaitSeconds w) {
+      waitSeconds = w.seconds > 0 ? w.seconds : 0;
+      return {};
+    }
+    std::suspend_always await_transform(NextFrame) {
+      waitSeconds = 0;
+      return {};
+    }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : h_(h) {}
+  Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
+  Routine& operator=(Routine&& o) noexcept {
+    if (this != &o) {
+      if (h_) h_.destroy();
+      h_ = std::exchange(o.h_, {});
+    }
+    return *this;
+  }
+  Routine(const Routine&) = delete;
+  ~Routine() {
+    if (h_) h_.destroy();
+  }
+  Handle release() { return std::exchange(h_, {}); }
+  bool valid() const { return static_cast<bool>(h_); }
+
+ private:
+  Handle h_;
+};
+
+}  // namespace sy

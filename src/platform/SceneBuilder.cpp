@@ -1,0 +1,272 @@
+#include "platform/SceneBuilder.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/Engine.h"
+
+namespace sy {
+
+namespace {
+constexpr int kMaxTemplateDepth = 16;
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+}  // namespace
+
+bool SceneBuilder::fileExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::vector<std::string> SceneBuilder::readBuildList(const std::string& path) {
+  std::vector<std::string> out;
+  std::string text;
+  if (!readFile(path, text)) return out;
+  std::string err;
+  Value v = Value::parseJson(text, &err);
+  const Value* scenes = v.find("scenes");
+  if (!scenes || !scenes->isArray()) return out;
+  for (const auto& s : scenes->asArray())
+    if (s.isString()) out.push_back(s.asString());
+  return out;
+}
+
+bool SceneBuilder::fail(const std::string& msg) {
+  if (error_.empty()) error_ = file_ + ": " + msg;
+  return false;
+}
+
+bool SceneBuilder::buildScene(const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots,
+                              std::vector<std::string>& packs) {
+  file_ = file;
+  std::string text, perr;
+  if (!readFile(file, text)) return fail("cannot read the file");
+  Value doc = Value::parseJson(text, &perr);
+  if (!perr.empty()) return fail("malformed: " + perr);
+  if (!doc.isObject()) return fail("a scene file holds one object with \"objects\"");
+  for (const auto& [k, v] : doc.asObject())
+    if (k != "objects" && k != "packs" && k != "comment") return fail("unknown key '" + k + "'");
+  if (const Value* p = doc.find("packs")) {
+    if (!p->isArray()) return fail("\"packs\" must be an array of names");
+    for (const auto& n : p->asArray()) {
+      if (!n.isString()) return fail("\"packs\" must be an array of names");
+      packs_.push_back(n.asString());
+    }
+  }
+  const Value* objs = doc.find("objects");
+  if (!objs || !objs->isArray()) return fail("\"objects\" must be an array");
+  for (const auto& spec : objs->asArray()) {
+    auto o = buildObject(spec, "", 0);
+    if (!o) return false;
+    builtRoots_.push_back(o.get());
+    roots.push_back(std::move(o));
+  }
+  packs = packs_;
+  return true;
+}
+
+std::unique_ptr<GameObject> SceneBuilder::buildTemplate(const std::string& resourcePath) {
+  Value spec(Value::Object{{"template", Value(resourcePath)}});
+  if (file_.empty()) file_ = "template '" + resourcePath + "'";
+  auto o = buildObject(spec, "", 0);
+  if (o) builtRoots_.push_back(o.get());
+  return o;
+}
+
+std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const std::string& parentWhere, int depth) {
+  auto bad = [&](const std::string& m) {
+    fail(m);
+    return std::unique_ptr<GameObject>();
+  };
+  if (!spec.isObject()) return bad("object " + (parentWhere.empty() ? "entry" : "under '" + parentWhere + "'") +
+                                   " must be a JSON object");
+  static const std::set<std::string> keys = {"name",   "tag",      "layer",      "active",     "persistent",
+                                             "position", "rotation", "scale",    "template",   "components",
+                                             "children", "override", "comment"};
+  const Value* nameV = spec.find("name");
+  std::string name = nameV && nameV->isString() ? nameV->asString() : "";
+  std::string where = parentWhere.empty() ? name : parentWhere + "/" + name;
+  for (const auto& [k, v] : spec.asObject())
+    if (!keys.count(k)) return bad("object '" + where + "': unknown key '" + k + "'");
+  if (nameV && !nameV->isString()) return bad("object '" + where + "': \"name\" must be text");
+
+  std::unique_ptr<GameObject> o;
+  if (const Value* t = spec.find("template")) {
+    if (!t->isString()) return bad("object '" + where + "': \"template\" must be a resource path");
+    if (depth >= kMaxTemplateDepth) return bad("object '" + where + "': templates nest too deeply");
+    std::string path;
+    // Packs of the scene being built come first, then those of the live scene.
+    for (const auto& pack : packs_) {
+      std::string p = engine_.assetRoot() + "/packs/" + pack + "/" + t->asString() + ".json";
+      if (fileExists(p)) {
+        path = p;
+        break;
+      }
+    }
+    if (path.empty()) path = engine_.templateFile(t->asString());
+    if (path.empty()) return bad("object '" + where + "': no template '" + t->asString() + "'");
+    std::string text, perr;
+    if (!readFile(path, text)) return bad("cannot read template " + path);
+    Value tspec = Value::parseJson(text, &perr);
+    if (!perr.empty()) return bad("template " + path + " is malformed: " + perr);
+    std::string saved = file_;
+    file_ = path;
+    o = buildObject(tspec, "", depth + 1);
+    file_ = saved;
+    if (!o) return nullptr;
+    if (!nameV) name = o->name_;
+    where = parentWhere.empty() ? name : parentWhere + "/" + name;
+  } else {
+    o.reset(new GameObject());
+    o->id_ = engine_.nextId();
+    if (!nameV) return bad("object under '" + parentWhere + "' has no \"name\"");
+  }
+  o->name_ = name;
+  std::string err;
+  if (const Value* v = spec.find("tag")) {
+    if (!v->isString()) return bad("object '" + where + "': \"tag\" must be text");
+    o->tag_ = v->asString();
+  }
+  if (const Value* v = spec.find("layer")) {
+    if (!v->isString()) return bad("object '" + where + "': \"layer\" must be a layer name");
+    int l = layerIndex(v->asString());
+    if (l < 0) return bad("object '" + where + "': no room for layer '" + v->asString() + "'");
+    o->layer_ = l;
+  }
+  if (const Value* v = spec.find("active")) {
+    if (!valueToBool(*v, o->activeSelf_, err)) return bad("object '" + where + "': \"active\": " + err);
+  }
+  if (const Value* v = spec.find("persistent")) {
+    if (!valueToBool(*v, o->persistent_, err)) return bad("object '" + where + "': \"persistent\": " + err);
+  }
+  if (const Value* v = spec.find("position")) {
+    if (!valueToVec3(*v, o->transform_.localPosition_, err)) return bad("object '" + where + "': \"position\": " + err);
+  }
+  if (const Value* v = spec.find("rotation")) {
+    if (!valueToQuat(*v, o->transform_.localRotation_, err)) return bad("object '" + where + "': \"rotation\": " + err);
+  }
+  if (const Value* v = spec.find("scale")) {
+    if (!valueToVec3(*v, o->transform_.localScale_, err)) return bad("object '" + where + "': \"scale\": " + err);
+  }
+  if (const Value* comps = spec.find("components")) {
+    if (!comps->isArray()) return bad("object '" + where + "': \"components\" must be an array");
+    for (const auto& c : comps->asArray())
+      if (!applyComponent(*o, c, where, false)) return nullptr;
+  }
+  if (const Value* kids = spec.find("children")) {
+    if (!kids->isArray()) return bad("object '" + where + "': \"children\" must be an array");
+    for (const auto& k : kids->asArray()) {
+      auto child = buildObject(k, where, depth);
+      if (!child) return nullptr;
+      child->parent_ = o.get();
+      o->children_.push_back(std::move(child));
+    }
+  }
+  if (const Value* ovr = spec.find("override")) {
+    if (!ovr->isArray()) return bad("object '" + where + "': \"override\" must be an array");
+    for (const auto& c : ovr->asArray()) {
+      GameObject* target = o.get();
+      if (const Value* p = c.find("path")) {
+        if (!p->isString()) return bad("object '" + where + "': override \"path\" must be text");
+        Transform* t = o->transform_.find(p->asString());
+        if (!t) return bad("object '" + where + "': override path '" + p->asString() + "' not found");
+        target = &t->gameObject();
+      }
+      if (!applyComponent(*target, c, where, true)) return nullptr;
+    }
+  }
+  return o;
+}
+
+bool SceneBuilder::applyComponent(GameObject& o, const Value& spec, const std::string& where, bool overrideExisting) {
+  if (!spec.isObject()) return fail("object '" + where + "': each component must be a JSON object");
+  const Value* typeV = spec.find("type");
+  if (!typeV || !typeV->isString()) return fail("object '" + where + "': component without \"type\"");
+  const std::string& typeName = typeV->asString();
+  const TypeInfo* t = TypeRegistry::find(typeName);
+  if (!t || !t->create) return fail("object '" + where + "': unknown component type '" + typeName + "'");
+  Component* c = nullptr;
+  if (overrideExisting) {
+    for (auto& existing : o.components_)
+      if (existing->type().isA(*t)) {
+        c = existing.get();
+        break;
+      }
+    if (!c) return fail("object '" + where + "': override of '" + typeName + "', which the object does not have");
+  } else {
+    std::unique_ptr<Component> made = t->create();
+    made->owner_ = &o;
+    c = made.get();
+    o.components_.push_back(std::move(made));
+  }
+  for (const auto& [k, v] : spec.asObject()) {
+    if (k == "type" || k == "path" || k == "comment") continue;
+    if (k == "enabled") {
+      std::string err;
+      if (!valueToBool(v, c->enabled_, err))
+        return fail("object '" + where + "': component '" + typeName + "': \"enabled\": " + err);
+      continue;
+    }
+    const FieldInfo* f = t->findField(k);
+    if (!f) return fail("object '" + where + "': component '" + typeName + "': unknown field '" + k + "'");
+    std::string err;
+    currentWhere_ = "object '" + where + "': component '" + typeName + "': field '" + k + "'";
+    if (!f->set(*c, v, this, err)) return fail(currentWhere_ + ": " + err);
+  }
+  return true;
+}
+
+void SceneBuilder::defer(std::function<bool(std::string&)> fn) {
+  deferred_.push_back({file_ + ": " + currentWhere_, std::move(fn)});
+}
+
+GameObject* SceneBuilder::resolve(const std::string& path) {
+  // A path within the new tree, from one of its roots or below it.
+  size_t slash = path.find('/');
+  std::string first = path.substr(0, slash);
+  for (GameObject* r : builtRoots_) {
+    if (r->name_ == first) {
+      if (slash == std::string::npos) return r;
+      if (Transform* t = r->transform_.find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    if (Transform* t = r->transform_.find(path)) return &t->gameObject();
+  }
+  // Any object of that name in the new tree, depth-first.
+  if (slash == std::string::npos) {
+    std::vector<GameObject*> stack(builtRoots_.rbegin(), builtRoots_.rend());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (o->name_ == path) return o;
+      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+  }
+  GameObject* live = engine_.findPath(path);
+  if (live && !liveFallback_ && !live->isPersistent()) return nullptr;
+  return live;
+}
+
+bool SceneBuilder::link(bool liveFallback) {
+  liveFallback_ = liveFallback;
+  for (auto& d : deferred_) {
+    std::string err;
+    if (!d.fn(err)) {
+      error_ = d.where + ": " + err;
+      return false;
+    }
+  }
+  deferred_.clear();
+  return true;
+}
+
+}  // namespace sy

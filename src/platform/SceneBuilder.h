@@ -1,0 +1,55 @@
+#pragma once
+// Builds object trees from scene and template files, off to the side of the
+// live scene, so that a file with any error leaves the current scene as it
+// was. The file format is described in docs/scene-format.md.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Object.h"
+#include "platform/TypeInfo.h"
+
+namespace sy {
+
+class Engine;
+
+class SceneBuilder : public LoadContext {
+ public:
+  explicit SceneBuilder(Engine& e) : engine_(e) {}
+
+  bool buildScene(const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots,
+                  std::vector<std::string>& packs);
+  std::unique_ptr<GameObject> buildTemplate(const std::string& resourcePath);
+  // Resolves the deferred references. With `liveFallback` a name not found in
+  // the new tree is looked up in the whole live scene (templates); without it
+  // only among the objects that survive a scene load.
+  bool link(bool liveFallback);
+  const std::string& error() const { return error_; }
+
+  GameObject* resolve(const std::string& path) override;
+  void defer(std::function<bool(std::string& error)> link) override;
+
+  static bool fileExists(const std::string& path);
+  static std::vector<std::string> readBuildList(const std::string& path);
+
+ private:
+  struct Deferred {
+    std::string where;
+    std::function<bool(std::string&)> fn;
+  };
+  std::unique_ptr<GameObject> buildObject(const Value& spec, const std::string& where, int depth);
+  bool applyComponent(GameObject& o, const Value& spec, const std::string& where, bool overrideExisting);
+  bool fail(const std::string& msg);
+
+  Engine& engine_;
+  std::string file_;
+  std::string error_;
+  std::string currentWhere_;
+  bool liveFallback_ = false;
+  std::vector<GameObject*> builtRoots_;
+  std::vector<Deferred> deferred_;
+  std::vector<std::string> packs_;
+};
+
+}  // namespace sy
