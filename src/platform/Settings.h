@@ -1,0 +1,62 @@
+#pragma once
+// The persistent key/value store of integers and texts that holds the
+// player's progress.
+//
+// One SQLite file, "settings.db", in the directory given to open(). Every
+// write is committed before the call returns (WAL, synchronous=FULL), so it
+// survives a killed process and a power loss.
+//
+// Keys are compared exactly, case and all; any text is a valid key. A key
+// holds either an integer or a text; writing the other kind replaces it.
+//
+// A store that cannot be read as ours (not a database, corrupt, foreign
+// tables) is never written over: it is renamed to
+// "settings.db.damaged-<UTC yyyymmddThhmmssZ>" (with "-2", "-3", ... if that
+// name is taken), its -wal, -shm and -journal files follow under the same
+// name, an error naming both paths is logged, and an empty store takes its
+// place. A store that is merely busy or unreadable is left alone.
+//
+// All functions are thread-safe.
+
+#include <string>
+#include <vector>
+
+namespace sy {
+
+class Settings {
+ public:
+  // Opens or creates `dir`/settings.db, creating `dir` with its parents.
+  // Closes a store opened before. Returns false, with an error logged, only
+  // when no store could be opened at all; reads then give absent values and
+  // writes are dropped with an error logged.
+  static bool open(const std::string& dir);
+  static void close();
+  static bool isOpen();
+  // Path of the open store file, empty when none.
+  static std::string path();
+
+  // $XDG_DATA_HOME/stuntyard when that is an absolute path, else
+  // $HOME/.local/share/stuntyard (home from the password database when HOME
+  // is unset), else "stuntyard" in the working directory.
+  static std::string defaultDirectory();
+
+  static int getInt(const std::string& key);  // absent or a text: 0
+  static void setInt(const std::string& key, int value);
+  static std::string getString(const std::string& key);  // absent or an integer: ""
+  static void setString(const std::string& key, const std::string& value);
+  static bool hasKey(const std::string& key);
+
+  struct Entry {
+    std::string key;
+    bool isInt;
+    int intValue;      // 0 for a text
+    std::string text;  // empty for an integer
+  };
+  // Every key, sorted by key bytes, for the state dump.
+  static std::vector<Entry> all();
+
+  // Tools and tests only; the game never deletes keys.
+  static void deleteAll();
+};
+
+}  // namespace sy
