@@ -1,0 +1,58 @@
+#include "platform/Camera.h"
+
+namespace sy {
+
+SY_REGISTER(Camera) {
+  t.field("fieldOfView", &Camera::fieldOfView)
+      .field("nearClip", &Camera::nearClip)
+      .field("farClip", &Camera::farClip)
+      .field("backgroundColor", &Camera::backgroundColor)
+      .field("depth", &Camera::depth);
+}
+
+Camera* Camera::main() {
+  Camera* any = nullptr;
+  for (Camera* c : Engine::get().findComponents<Camera>()) {
+    if (!c->isActiveAndEnabled()) continue;
+    if (c->gameObject().compareTag("MainCamera")) return c;
+    if (!any) any = c;
+  }
+  return any;
+}
+
+float Camera::aspect() const { return static_cast<float>(Screen::width()) / static_cast<float>(Screen::height()); }
+
+Mat4 Camera::viewMatrix() const { return Mat4::view(transform().position(), transform().rotation()); }
+
+Mat4 Camera::projectionMatrix() const { return Mat4::perspective(fieldOfView, aspect(), nearClip, farClip); }
+
+Ray Camera::screenPointToRay(Vec2 p) const {
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  float nx = (p.x / w) * 2.0f - 1.0f;
+  float ny = (p.y / h) * 2.0f - 1.0f;
+  float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+  Vec3 local{nx * t * aspect(), ny * t, 1.0f};
+  Ray r;
+  r.origin = transform().position();
+  r.direction = (transform().rotation() * local).normalized();
+  return r;
+}
+
+Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
+  Vec3 local = transform().rotation().inverse() * (world - transform().position());
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  float t = std::tan(fieldOfView * kDeg2Rad * 0.5f);
+  if (std::fabs(local.z) < 1e-6f) return {w * 0.5f, h * 0.5f, local.z};
+  float nx = local.x / (local.z * t * aspect());
+  float ny = local.y / (local.z * t);
+  return {(nx + 1.0f) * 0.5f * w, (ny + 1.0f) * 0.5f * h, local.z};
+}
+
+Vec3 Camera::screenToWorldPoint(const Vec3& s) const {
+  Ray r = screenPointToRay({s.x, s.y});
+  // z is the distance along the camera's forward axis, not along the ray.
+  float along = dot(r.direction, transform().forward());
+  return r.origin + r.direction * (along > 1e-6f ? s.z / along : s.z);
+}
+
+}  // namespace sy
