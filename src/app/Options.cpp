@@ -1,0 +1,148 @@
+#include "app/Options.h"
+
+#include <cstdlib>
+
+namespace app {
+
+const char* usageText() {
+  return R"(usage: stuntyard [options]
+  --headless               no window, audio or GPU; fixed frame time; runs as fast as it can
+  --frame-time SECONDS     fixed frame time (default 1/60 when headless)
+  --frames N               stop after N frames
+  --scene NAME             first scene to load (default: the game's start-up scene)
+  --size WxH               screen size in pixels (default 1280x720), also headless
+  --data-dir DIR           where the stored settings live
+  --input FILE             scripted input, "-" for standard input
+  --set Class.field=VALUE  set a registered class-wide field before the first frame (repeatable)
+  --store KEY=int:N        write a stored integer before the first frame (repeatable)
+  --store KEY=text:T       write a stored text before the first frame (repeatable)
+  --dump FILE              at exit write the state as JSON, "-" for standard output
+  --log FILE               write every log line prefixed by its frame number
+  --seed N                 seed of the game's random source
+  --screenshot-at FRAME:FILE  write a PNG of the window after that frame (windowed runs)
+  --fullscreen             start in fullscreen (windowed runs)
+  --quiet                  no log lines on the console
+  --help                   all of this
+)";
+}
+
+static bool toLong(const std::string& s, long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtol(s.c_str(), &end, 10);
+  return end && *end == 0;
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--quiet") {
+      o.quiet = true;
+    } else if (a == "--frame-time") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      double d = std::strtod(v.c_str(), &end);
+      if (!end || *end != 0 || !(d > 0) || d > 10) {
+        error = "--frame-time wants seconds above 0, got '" + v + "'";
+        return false;
+      }
+      o.frameTime = d;
+    } else if (a == "--frames") {
+      if (!value(v)) return false;
+      long n;
+      if (!toLong(v, n) || n < 0) {
+        error = "--frames wants a whole number, got '" + v + "'";
+        return false;
+      }
+      o.frames = n;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return false;
+    } else if (a == "--size") {
+      if (!value(v)) return false;
+      size_t x = v.find('x');
+      long w, h;
+      if (x == std::string::npos || !toLong(v.substr(0, x), w) || !toLong(v.substr(x + 1), h) || w < 1 || h < 1 ||
+          w > 16384 || h > 16384) {
+        error = "--size wants WIDTHxHEIGHT in pixels, got '" + v + "'";
+        return false;
+      }
+      o.width = static_cast<int>(w);
+      o.height = static_cast<int>(h);
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return false;
+    } else if (a == "--input") {
+      if (!value(o.inputFile)) return false;
+    } else if (a == "--set") {
+      if (!value(v)) return false;
+      if (v.find('=') == std::string::npos || v.find('.') > v.find('=')) {
+        error = "--set wants Class.field=VALUE, got '" + v + "'";
+        return false;
+      }
+      o.sets.push_back(v);
+    } else if (a == "--store") {
+      if (!value(v)) return false;
+      size_t eq = v.find('=');
+      StoreWrite s;
+      if (eq == std::string::npos || eq == 0) {
+        error = "--store wants KEY=int:N or KEY=text:T, got '" + v + "'";
+        return false;
+      }
+      s.key = v.substr(0, eq);
+      std::string rest = v.substr(eq + 1);
+      long n;
+      if (rest.rfind("int:", 0) == 0 && toLong(rest.substr(4), n) && n >= INT32_MIN && n <= INT32_MAX) {
+        s.isInt = true;
+        s.intValue = static_cast<int>(n);
+      } else if (rest.rfind("text:", 0) == 0) {
+        s.text = rest.substr(5);
+      } else {
+        error = "--store wants KEY=int:N or KEY=text:T, got '" + v + "'";
+        return false;
+      }
+      o.stores.push_back(s);
+    } else if (a == "--dump") {
+      if (!value(o.dumpFile)) return false;
+    } else if (a == "--log") {
+      if (!value(o.logFile)) return false;
+    } else if (a == "--seed") {
+      if (!value(v)) return false;
+      char* end = nullptr;
+      unsigned long long s = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || !end || *end != 0) {
+        error = "--seed wants a whole number, got '" + v + "'";
+        return false;
+      }
+      o.seed = s;
+    } else if (a == "--screenshot-at") {
+      if (!value(v)) return false;
+      size_t colon = v.find(':');
+      long f;
+      if (colon == std::string::npos || !toLong(v.substr(0, colon), f) || f < 1 || colon + 1 >= v.size()) {
+        error = "--screenshot-at wants FRAME:FILE, got '" + v + "'";
+        return false;
+      }
+      o.screenshots.push_back({f, v.substr(colon + 1)});
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,294 @@
+#include "platform/ScriptedInput.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/TypeInfo.h"
+
+namespace sy {
+
+namespace {
+std::vector<ScriptedInput::PressResolver>& resolvers() {
+  static std::vector<ScriptedInput::PressResolver> r;
+  return r;
+}
+std::function<void(const std::string&)>& screenshotHandler() {
+  static std::function<void(const std::string&)> h;
+  return h;
+}
+
+std::string trim(const std::string& s) {
+  size_t a = s.find_first_not_of(" \t\r");
+  if (a == std::string::npos) return {};
+  size_t b = s.find_last_not_of(" \t\r");
+  return s.substr(a, b - a + 1);
+}
+
+std::vector<std::string> words(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  std::string w;
+  while (in >> w) out.push_back(w);
+  return out;
+}
+
+bool number(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == 0;
+}
+
+bool integer(const std::string& s, long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  out = std::strtol(s.c_str(), &end, 10);
+  return end && *end == 0;
+}
+
+// The text after the first `n` words of `line`.
+std::string restAfter(const std::string& line, int n) {
+  size_t pos = 0;
+  for (int i = 0; i < n; ++i) {
+    pos = line.find_first_not_of(" \t", pos);
+    if (pos == std::string::npos) return {};
+    pos = line.find_first_of(" \t", pos);
+    if (pos == std::string::npos) return {};
+  }
+  return trim(line.substr(pos));
+}
+}  // namespace
+
+void ScriptedInput::addPressResolver(PressResolver r) { resolvers().push_back(std::move(r)); }
+void ScriptedInput::clearPressResolvers() { resolvers().clear(); }
+void ScriptedInput::setScreenshotHandler(std::function<void(const std::string&)> h) {
+  screenshotHandler() = std::move(h);
+}
+
+bool ScriptedInput::load(const std::string& path, std::string& error) {
+  std::string text;
+  if (path == "-") {
+    std::ostringstream ss;
+    ss << std::cin.rdbuf();
+    text = ss.str();
+  } else {
+    std::ifstream in(path);
+    if (!in) {
+      error = "cannot read input script " + path;
+      return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+  }
+  return parse(text, error);
+}
+
+bool ScriptedInput::parse(const std::string& text, std::string& error) {
+  commands_.clear();
+  next_ = 0;
+  later_.clear();
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    std::string line = trim(raw);
+    if (line.empty() || line[0] == '#') continue;
+    auto bad = [&](const std::string& why) {
+      error = "line " + std::to_string(lineNo) + ": " + why + ": " + line;
+      return false;
+    };
+    std::vector<std::string> w = words(line);
+    ScriptCommand c;
+    c.line = lineNo;
+    if (!integer(w[0], c.frame) || c.frame < 1) return bad("expected a frame number from 1");
+    if (w.size() < 2) return bad("missing command");
+    const std::string& cmd = w[1];
+    auto nums = [&](size_t from, size_t count, double* out) {
+      if (w.size() != from + count) return false;
+      for (size_t i = 0; i < count; ++i)
+        if (!number(w[from + i], out[i])) return false;
+      return true;
+    };
+    double n[3];
+    if (cmd == "key") {
+      if (w.size() < 4 || (w[2] != "down" && w[2] != "up")) return bad("expected key down NAME or key up NAME");
+      c.verb = "key " + w[2];
+      c.text = restAfter(line, 3);
+    } else if (cmd == "pointer") {
+      if (w.size() >= 3 && (w[2] == "down" || w[2] == "up")) {
+        if (!nums(3, 3, n) || n[0] < 0 || n[0] > 2 || n[0] != static_cast<int>(n[0]))
+          return bad("expected pointer " + w[2] + " BUTTON X Y");
+        c.verb = "pointer " + w[2];
+        c.id = static_cast<int>(n[0]);
+        c.position = {static_cast<float>(n[1]), static_cast<float>(n[2])};
+      } else if (w.size() >= 3 && w[2] == "move") {
+        if (!nums(3, 2, n)) return bad("expected pointer move X Y");
+        c.verb = "pointer move";
+        c.position = {static_cast<float>(n[0]), static_cast<float>(n[1])};
+      } else {
+        return bad("expected pointer down, up or move");
+      }
+    } else if (cmd == "touch") {
+      if (w.size() < 4) return bad("expected touch begin|move|end|cancel ID ...");
+      long id;
+      if (!integer(w[3], id)) return bad("finger id must be an integer");
+      c.id = static_cast<int>(id);
+      if (w[2] == "begin" || w[2] == "move") {
+        if (!nums(4, 2, n)) return bad("expected touch " + w[2] + " ID X Y");
+        c.position = {static_cast<float>(n[0]), static_cast<float>(n[1])};
+      } else if (w[2] == "end" || w[2] == "cancel") {
+        if (w.size() != 4) return bad("expected touch " + w[2] + " ID");
+      } else {
+        return bad("expected touch begin, move, end or cancel");
+      }
+      c.verb = "touch " + w[2];
+    } else if (cmd == "tap") {
+      if (!nums(2, 2, n)) return bad("expected tap X Y");
+      c.verb = "tap";
+      c.position = {static_cast<float>(n[0]), static_cast<float>(n[1])};
+    } else if (cmd == "press") {
+      c.verb = "press";
+      c.text = restAfter(line, 2);
+      if (c.text.empty()) return bad("expected press OBJECT");
+    } else if (cmd == "axis") {
+      if (w.size() < 4 || !number(w.back(), n[0])) return bad("expected axis NAME VALUE");
+      c.verb = "axis";
+      std::string rest = restAfter(line, 2);
+      c.text = trim(rest.substr(0, rest.size() - w.back().size()));
+      c.value = static_cast<float>(n[0]);
+    } else if (cmd == "accel") {
+      if (!nums(2, 3, n)) return bad("expected accel X Y Z");
+      c.verb = "accel";
+      c.vector = {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
+    } else if (cmd == "call") {
+      if (w.size() != 3 || w[2].find('.') == std::string::npos) return bad("expected call Class.operation");
+      c.verb = "call";
+      c.text = w[2];
+    } else if (cmd == "set") {
+      c.text = restAfter(line, 2);
+      size_t eq = c.text.find('=');
+      if (eq == std::string::npos || c.text.find('.') > eq) return bad("expected set Class.field=VALUE");
+      c.verb = "set";
+    } else if (cmd == "load") {
+      if (w.size() < 3) return bad("expected load SCENE");
+      c.verb = "load";
+      c.text = restAfter(line, 2);
+    } else if (cmd == "screenshot") {
+      if (w.size() < 3) return bad("expected screenshot FILE");
+      c.verb = "screenshot";
+      c.text = restAfter(line, 2);
+    } else if (cmd == "quit") {
+      if (w.size() != 2) return bad("quit takes nothing");
+      c.verb = "quit";
+    } else {
+      return bad("unknown command '" + cmd + "'");
+    }
+    commands_.push_back(std::move(c));
+  }
+  std::stable_sort(commands_.begin(), commands_.end(),
+                   [](const ScriptCommand& a, const ScriptCommand& b) { return a.frame < b.frame; });
+  return true;
+}
+
+void ScriptedInput::feed(long frame) {
+  // Releases scheduled by taps and presses come first, so "tap" on two
+  // consecutive frames gives two clean clicks.
+  for (auto it = later_.begin(); it != later_.end();) {
+    if (it->first <= frame) {
+      Input::queue(it->second);
+      it = later_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  while (next_ < commands_.size() && commands_[next_].frame <= frame) run(commands_[next_++]);
+}
+
+void ScriptedInput::run(const ScriptCommand& c) {
+  InputEvent e;
+  auto click = [&](Vec2 p) {
+    InputEvent d;
+    d.type = InputEvent::Type::PointerDown;
+    d.id = 0;
+    d.position = p;
+    Input::queue(d);
+    InputEvent u = d;
+    u.type = InputEvent::Type::PointerUp;
+    later_.push_back({c.frame + 1, u});
+  };
+  const std::string& v = c.verb;
+  if (v == "key down" || v == "key up") {
+    e.type = v == "key down" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+    e.name = c.text;
+    Input::queue(e);
+  } else if (v == "pointer down" || v == "pointer up" || v == "pointer move") {
+    e.type = v == "pointer down" ? InputEvent::Type::PointerDown
+                                 : (v == "pointer up" ? InputEvent::Type::PointerUp : InputEvent::Type::PointerMove);
+    e.id = c.id;
+    e.position = c.position;
+    Input::queue(e);
+  } else if (v.rfind("touch ", 0) == 0) {
+    e.type = v == "touch begin"  ? InputEvent::Type::TouchBegin
+             : v == "touch move" ? InputEvent::Type::TouchMove
+             : v == "touch end"  ? InputEvent::Type::TouchEnd
+                                 : InputEvent::Type::TouchCancel;
+    e.id = c.id;
+    e.position = c.position;
+    Input::queue(e);
+  } else if (v == "tap") {
+    click(c.position);
+  } else if (v == "press") {
+    for (auto& r : resolvers())
+      if (auto p = r(c.text)) {
+        click(*p);
+        return;
+      }
+    log::warning("script line " + std::to_string(c.line) + ": nothing on screen to press named '" + c.text + "'");
+  } else if (v == "axis") {
+    e.type = InputEvent::Type::Axis;
+    e.name = c.text;
+    e.value = c.value;
+    Input::queue(e);
+  } else if (v == "accel") {
+    e.type = InputEvent::Type::Accel;
+    e.vector = c.vector;
+    Input::queue(e);
+  } else if (v == "call") {
+    size_t dot = c.text.find('.');
+    std::string cls = c.text.substr(0, dot), op = c.text.substr(dot + 1);
+    Component* target = Engine::get().findComponent(cls);
+    if (!target) {
+      log::warning("script line " + std::to_string(c.line) + ": no live " + cls + " to call " + op + " on");
+      return;
+    }
+    const OperationInfo* info = target->type().findOperation(op);
+    if (!info) {
+      log::warning("script line " + std::to_string(c.line) + ": " + cls + " has no operation " + op);
+      return;
+    }
+    info->call(*target, Arg{});
+  } else if (v == "set") {
+    size_t eq = c.text.find('=');
+    std::string err;
+    if (!ClassFields::setFromText(c.text.substr(0, eq), c.text.substr(eq + 1), err))
+      log::warning("script line " + std::to_string(c.line) + ": " + err);
+  } else if (v == "load") {
+    Engine::get().loadScene(c.text);
+  } else if (v == "screenshot") {
+    if (screenshotHandler())
+      screenshotHandler()(c.text);
+    else
+      log::warning("script line " + std::to_string(c.line) + ": screenshot " + c.text + " skipped: no window");
+  } else if (v == "quit") {
+    Engine::get().requestQuit();
+  }
+}
+
+}  // namespace sy
