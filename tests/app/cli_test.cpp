@@ -1,0 +1,191 @@
+// The command line as tests and scripted checks drive it: the real binary,
+// run as a separate process against a small asset folder.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "app/Options.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int code = -1;
+  std::string out;
+};
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("sy_cli_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string write(const std::string& name, const std::string& text) {
+    fs::path p = dir_ / name;
+    std::ofstream(p) << text;
+    return p.string();
+  }
+
+  // Runs the game with the fixture assets; stdout and stderr together.
+  RunResult run(const std::string& args) {
+    std::string cmd = std::string("STUNTYARD_ASSETS='") + STUNTYARD_FIXTURE_DIR + "/app' '" + STUNTYARD_BINARY +
+                      "' --headless --quiet --data-dir '" + (dir_ / "data").string() + "' " + args + " 2>&1";
+    RunResult r;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int status = ::pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+  }
+
+  nlohmann::json dump(const std::string& args) {
+    std::string file = (dir_ / "dump.json").string();
+    RunResult r = run(args + " --dump '" + file + "'");
+    EXPECT_EQ(r.code, 0) << r.out;
+    std::ifstream in(file);
+    return nlohmann::json::parse(in);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(Cli, HelpListsEveryOption) {
+  RunResult r = run("--help");
+  EXPECT_EQ(r.code, 0);
+  for (const char* opt : {"--headless", "--frame-time", "--frames", "--scene", "--size", "--data-dir", "--input",
+                          "--set", "--store", "--dump", "--log", "--seed", "--help", "--screenshot-at"})
+    EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
+}
+
+TEST_F(Cli, StartErrorsStopBeforeTheFirstFrame) {
+  std::string badScript = write("bad.txt", "1 key down space\n\n# fine\n3 jump high\n");
+  std::string logFile = (dir_ / "run.log").string();
+  struct Case {
+    std::string args;
+    std::string expect;
+  } cases[] = {
+      {"--scene Nowhere", "unknown scene 'Nowhere'"},
+      {"--scene Broken", "could not be loaded"},
+      {"--input " + badScript, "line 4: unknown command 'jump'"},
+      {"--set NoSuch.field=1", "no class-wide field 'NoSuch.field'"},
+      {"--frames many", "--frames wants a whole number"},
+      {"--size 12by4", "--size wants WIDTHxHEIGHT"},
+      {"--store Score=float:1", "--store wants KEY=int:N or KEY=text:T"},
+      {"--bogus", "unknown option '--bogus'"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = run(c.args + " --log " + logFile);
+    EXPECT_EQ(r.code, 2) << c.args << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.args << "\n" << r.out;
+    EXPECT_EQ(r.out.find("headless run of"), std::string::npos) << c.args;
+  }
+}
+
+TEST_F(Cli, DumpHoldsSceneSettingsAndActiveObjectsInWorldSpace) {
+  nlohmann::json j = dump("--frames 12 --store Score=int:1200 --store bike1data=text:true --store Odd=text:");
+  EXPECT_EQ(j["scene"], "First");
+  EXPECT_EQ(j["frame"], 12);
+  EXPECT_NEAR(j["time"].get<double>(), 12.0 / 60.0, 1e-5);
+  EXPECT_EQ(j["timeScale"], 1.0);
+  EXPECT_EQ(j["settings"]["Score"], 1200);
+  EXPECT_EQ(j["settings"]["bike1data"], "true");
+  EXPECT_EQ(j["settings"]["Odd"], "");
+  ASSERT_TRUE(j["fields"].is_object());
+  ASSERT_EQ(j["objects"].size(), 3u);  // "Hidden" is inactive
+  EXPECT_EQ(j["objects"][0]["name"], "Root");
+  EXPECT_EQ(j["objects"][0]["tag"], "Player");
+  EXPECT_EQ(j["objects"][1]["name"], "Kid");
+  // Kid sits 1 ahead of Root, which is turned 90 degrees to the right: world +x.
+  EXPECT_NEAR(j["objects"][1]["position"][0].get<double>(), 2.0, 1e-5);
+  EXPECT_NEAR(j["objects"][1]["position"][1].get<double>(), 2.0, 1e-5);
+  EXPECT_NEAR(j["objects"][1]["position"][2].get<double>(), 3.0, 1e-5);
+  EXPECT_EQ(j["objects"][2]["name"], "Main Camera");
+}
+
+TEST_F(Cli, ScriptLoadsScenesAndQuits) {
+  std::string script = write("s.txt",
+                             "# load the second scene on frame 5, then stop\n"
+                             "5 load Second\n"
+                             "3 key down up\n"
+                             "9 quit\n");
+  nlohmann::json j = dump("--input " + script);
+  EXPECT_EQ(j["scene"], "Second");
+  EXPECT_EQ(j["frame"], 9);
+  ASSERT_EQ(j["objects"].size(), 1u);
+  EXPECT_EQ(j["objects"][0]["name"], "Other");
+}
+
+TEST_F(Cli, StoredValuesSurviveIntoTheNextRun) {
+  dump("--frames 1 --store LevelsUnlocked=int:4");
+  nlohmann::json j = dump("--frames 1");
+  EXPECT_EQ(j["settings"]["LevelsUnlocked"], 4);
+}
+
+TEST_F(Cli, LogFileLinesCarryTheirFrame) {
+  std::string script = write("s.txt", "4 load Nowhere\n6 quit\n");
+  std::string logFile = (dir_ / "run.log").string();
+  RunResult r = run("--input " + script + " --log " + logFile);
+  EXPECT_EQ(r.code, 0) << r.out;
+  std::ifstream in(logFile);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  EXPECT_NE(ss.str().find("[frame 4] error: cannot load scene 'Nowhere'"), std::string::npos) << ss.str();
+}
+
+TEST_F(Cli, SameInputSameResult) {
+  std::string script = write("s.txt", "2 key down right\n30 key up right\n40 load Second\n50 quit\n");
+  nlohmann::json a = dump("--input " + script + " --seed 7");
+  nlohmann::json b = dump("--input " + script + " --seed 7");
+  EXPECT_EQ(a.dump(), b.dump());
+}
+
+TEST(Options, ParsesEveryFormat) {
+  app::Options o;
+  std::string err;
+  ASSERT_TRUE(app::parseOptions({"--headless", "--frame-time", "0.02", "--frames", "100", "--scene", "VelkLevel-1",
+                                 "--size", "800x480", "--set", "camer.camDelay=700", "--store", "Score=int:-5",
+                                 "--store", "bike2data=text:true=yes", "--seed", "42", "--screenshot-at", "10:a.png"},
+                                o, err))
+      << err;
+  EXPECT_TRUE(o.headless);
+  EXPECT_DOUBLE_EQ(*o.frameTime, 0.02);
+  EXPECT_EQ(*o.frames, 100);
+  EXPECT_EQ(o.scene, "VelkLevel-1");
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 480);
+  ASSERT_EQ(o.sets.size(), 1u);
+  ASSERT_EQ(o.stores.size(), 2u);
+  EXPECT_TRUE(o.stores[0].isInt);
+  EXPECT_EQ(o.stores[0].intValue, -5);
+  EXPECT_FALSE(o.stores[1].isInt);
+  EXPECT_EQ(o.stores[1].text, "true=yes");
+  EXPECT_EQ(*o.seed, 42u);
+  ASSERT_EQ(o.screenshots.size(), 1u);
+  EXPECT_EQ(o.screenshots[0].first, 10);
+
+  for (std::vector<std::string> bad :
+       {std::vector<std::string>{"--frame-time", "0"}, {"--frame-time"}, {"--size", "0x5"}, {"--set", "nodot=1"},
+        {"--store", "=int:1"}, {"--store", "K=int:99999999999"}, {"--seed", "-x"}, {"--screenshot-at", "0:f.png"}}) {
+    app::Options x;
+    EXPECT_FALSE(app::parseOptions(bad, x, err)) << bad[0];
+  }
+}
+
+}  // namespace
