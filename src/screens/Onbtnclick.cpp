@@ -1,0 +1,4 @@
+#include "screens/Onbtnclick.h"
+
+SY_REGISTER(Onbtnclick) {}
+SY_CLASS_FIELD(Onbtnclick, selectedbike);
