@@ -1,9 +1,11 @@
 #include "app/Services.h"
 
+#include "platform/Tween.h"
+
 namespace app {
 
-void installServices(bool /*windowed*/) {}
+void installServices(bool /*windowed*/) { sy::Tween::install(); }
 
-void shutdownServices() {}
+void shutdownServices() { sy::Tween::clear(); }
 
 }  // namespace app
