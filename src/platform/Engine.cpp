@@ -275,7 +275,10 @@ Component* Engine::findComponent(const std::string& typeName) const {
 void Engine::destroy(GameObject* o) {
   if (!o || o->destroyPending_) return;
   if (!inFrame_) {
-    destroyImmediate(o);
+    // Outside a frame (scene loads, tools) it goes at once, but its memory
+    // waits for the next end of frame: the caller may be one of its own
+    // creation hooks, still on the stack.
+    destroyNow(o, true);
     return;
   }
   std::vector<GameObject*> stack{o};
@@ -297,7 +300,7 @@ void Engine::destroy(Component* c) {
       pendingComponentDestroy_.end())
     return;
   pendingComponentDestroy_.push_back(c);
-  if (!inFrame_) finishFrame();
+  if (!inFrame_) flushDestroys();  // memory is freed at the next end of frame
 }
 
 void Engine::destroyImmediate(GameObject* o) {
@@ -554,6 +557,19 @@ void Engine::runFrame(float realDelta) {
 }
 
 void Engine::finishFrame() {
+  flushDestroys();
+  freeGraveyard();
+  if (!pendingScene_.empty()) {
+    std::string name = std::move(pendingScene_);
+    pendingScene_.clear();
+    bool wasInFrame = inFrame_;
+    inFrame_ = false;
+    loadSceneFile(name);
+    inFrame_ = wasInFrame;
+  }
+}
+
+void Engine::flushDestroys() {
   // Destroy hooks may destroy more; keep going until nothing is pending.
   while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
     auto objs = std::move(pendingDestroy_);
@@ -586,15 +602,6 @@ void Engine::finishFrame() {
         }
       structureChanged();
     }
-  }
-  freeGraveyard();
-  if (!pendingScene_.empty()) {
-    std::string name = std::move(pendingScene_);
-    pendingScene_.clear();
-    bool wasInFrame = inFrame_;
-    inFrame_ = false;
-    loadSceneFile(name);
-    inFrame_ = wasInFrame;
   }
 }
 

@@ -168,6 +168,7 @@ class Engine {
   void runPhysics();
   void runRoutines();
   void finishFrame();
+  void flushDestroys();
   void freeGraveyard();
   void destroyNow(GameObject* o, bool callHooks);
   void detach(GameObject* o, std::unique_ptr<GameObject>& holder);
