@@ -1,0 +1,3 @@
+#include "events/CustomEvent.h"
+
+CustomEvent::CustomEvent(std::string eventType) : _type(std::move(eventType)) {}
