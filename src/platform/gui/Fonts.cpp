@@ -1,0 +1,110 @@
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/gui/GuiInternal.h"
+
+namespace sy::gui {
+
+namespace {
+
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
+// Text is drawn from the smallest bake at least as large as asked for, so
+// small text stays crisp and large text is only ever scaled down.
+constexpr int kBakeSizes[] = {16, 32, 64};
+
+struct Baked {
+  int size;
+  ImFont* font;
+};
+
+struct Fonts {
+  std::vector<std::string> families{kDefaultFamily};
+  std::map<std::string, std::vector<Baked>> baked;
+  ImFont* fallback = nullptr;
+  bool dirty = true;
+  std::set<std::string> warned;
+};
+
+Fonts& fonts() {
+  static Fonts f;
+  return f;
+}
+
+void warnOnce(const std::string& key, const std::string& text) {
+  if (fonts().warned.insert(key).second) log::warning(text);
+}
+
+}  // namespace
+
+bool validFamily(const std::string& f) {
+  if (f.empty() || f.size() > 64) return false;
+  for (char c : f)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) return false;
+  return true;
+}
+
+bool requireFamily(const std::string& family) {
+  Fonts& f = fonts();
+  const std::string& name = family.empty() ? std::string(kDefaultFamily) : family;
+  if (!validFamily(name)) {
+    warnOnce("bad:" + name, "GUI font '" + name + "' is not a font name; using " + kDefaultFamily);
+    return true;
+  }
+  for (const auto& have : f.families)
+    if (have == name) return !f.dirty;
+  f.families.push_back(name);
+  f.dirty = true;
+  return false;
+}
+
+bool fontsDirty() { return fonts().dirty; }
+
+void buildFonts() {
+  ensureContext();
+  Fonts& f = fonts();
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  atlas->Clear();
+  f.baked.clear();
+  f.fallback = nullptr;
+  for (const auto& family : f.families) {
+    std::string path = std::string(kFontDir) + family + ".ttf";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      warnOnce("missing:" + family, "GUI font file " + path + " not found; text in '" + family +
+                                        "' uses the default font");
+      continue;
+    }
+    for (int size : kBakeSizes) {
+      ImFontConfig cfg;
+      cfg.OversampleH = 2;
+      cfg.OversampleV = 1;
+      if (ImFont* font = atlas->AddFontFromFileTTF(path.c_str(), static_cast<float>(size), &cfg))
+        f.baked[family].push_back({size, font});
+    }
+  }
+  if (f.baked.find(kDefaultFamily) == f.baked.end()) f.fallback = atlas->AddFontDefault();
+  atlas->Build();
+  f.dirty = false;
+}
+
+void forgetFonts() {
+  fonts().baked.clear();
+  fonts().fallback = nullptr;
+  fonts().dirty = true;
+}
+
+ImFont* font(const std::string& family, int size) {
+  Fonts& f = fonts();
+  auto it = f.baked.find(family.empty() ? std::string(kDefaultFamily) : family);
+  if (it == f.baked.end()) it = f.baked.find(kDefaultFamily);
+  if (it == f.baked.end() || it->second.empty()) return f.fallback;
+  for (const Baked& b : it->second)
+    if (b.size >= size) return b.font;
+  return it->second.back().font;
+}
+
+}  // namespace sy::gui
