@@ -1,0 +1,77 @@
+#pragma once
+// The level camera of a course: creates the chosen vehicle at the start point
+// (or at the saved position), plays the intro sweep, then follows the vehicle
+// with one of two offsets, offers a skip button during the intro and keeps
+// the course timer that the truck and the level-complete screens read.
+
+#include <string>
+
+#include "platform/Gui.h"
+#include "platform/ScreenImage.h"
+#include "platform/TypeInfo.h"
+
+class camer : public sy::Component {
+  SY_COMPONENT(camer)
+ public:
+  float smooth = 4;
+  sy::Ref<sy::GameObject> player;
+  sy::Vec3 relCameraPos;
+  sy::Vec3 newPos;
+  std::string camview;
+  sy::Vec3 camview1{-3, 3, -10};
+  sy::Vec3 camview2{10, 10, -35};
+  std::string bikeToLoad;
+  sy::Ref<sy::GameObject> playerPoint;
+  sy::Ref<sy::ScreenImage> helpPop;
+  bool isLevelStart = false;
+  sy::Ref<sy::ScreenImage> front, back, left, right;
+  bool noSavePoints = false;
+  sy::Ref<sy::GameObject> CameraPos;
+  float tempVal = 0;
+  sy::Vec3 relPlayerPosition;
+  int countDownSeconds = 0;
+  sy::GuiStyle SkipStyle;
+
+  static inline bool savePoint1 = false;
+  static inline bool savePoint2 = false;
+  static inline bool helpDisplayed = false;
+  static inline int gameActive = 0;
+  // Frames of the intro; at 400 the camera starts following, at 700 it stops counting.
+  static inline int camDelay = 2;
+  static inline float startTime = 0;
+  static inline float restSeconds = 0;
+  static inline int roundedRestSeconds = 0;
+  static inline int displayMinutes = 0;
+  static inline int displaySeconds = 0;
+  static inline std::string LevelName;
+
+  void awake() override;
+  void update() override;
+  void lateUpdate() override;
+  void onGUI() override;
+
+  static void ResetTimer();
+  bool ViewingPosCheck(sy::Vec3 checkPos);
+  void SmoothLookAt();
+  void MovementControl(sy::Vec2 position);
+
+  // Template resource path of the vehicle for the chosen truck.
+  static std::string templateFor(const std::string& selectedbike, const std::string& bikeToLoad);
+
+  struct TimerValues {
+    float restSeconds;
+    int roundedRestSeconds;
+    int displayMinutes;
+    int displaySeconds;
+  };
+  // The timer `elapsed` seconds after its start, counting down from `countDownSeconds`
+  // (0 counts the elapsed time as a negative number).
+  static TimerValues timerValues(int countDownSeconds, float now, float startTime);
+  // Where the skip button sits on a W x H screen (pixels from the top-left).
+  static sy::Rect skipRect(int screenW, int screenH);
+
+ private:
+  void findPedalImages();
+  void setUpHelp(const std::string& scene);
+  void spawnVehicle();
+};

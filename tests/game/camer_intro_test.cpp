@@ -1,0 +1,204 @@
+// The level camera every frame: the intro sweep, the skip button, the follow
+// blend, the two offsets with the throttle zoom, and the course timer.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "camer_support.h"
+
+using camtest::CourseTest;
+using sy::Engine;
+using sy::Vec3;
+
+class CamerIntro : public CourseTest {
+ protected:
+  camer* startCourse(int camDelay) {
+    camer::camDelay = camDelay;
+    EXPECT_TRUE(Engine::get().loadSceneNow("VelkLevel-1"));
+    return levelCamera();
+  }
+  static void pressSkip() { tap(guiCentre(camer::skipRect(sy::Screen::width(), sy::Screen::height()))); }
+};
+
+TEST_F(CamerIntro, SweepsTwoUnitsAFrameUntilPastTheTargetThenWaits) {
+  camer* cam = startCourse(0);
+  const Vec3 start = cam->transform().position();  // x 300; the target x is 0 - 3
+  frames(1);
+  EXPECT_FLOAT_EQ(cam->transform().position().x, start.x - 2);
+  EXPECT_FLOAT_EQ(cam->transform().position().y, start.y);
+  EXPECT_FLOAT_EQ(cam->transform().position().z, start.z);
+  EXPECT_EQ(camer::camDelay, 1);
+  EXPECT_EQ(camer::gameActive, 0);
+  frames(151);  // x 300 - 2 * 152 = -4: at or past -3, the sweep stops
+  EXPECT_FLOAT_EQ(cam->transform().position().x, -4);
+  frames(100);
+  EXPECT_FLOAT_EQ(cam->transform().position().x, -4);
+  EXPECT_EQ(camer::gameActive, 0);
+  EXPECT_EQ(cam->transform().rotation(), sy::Quat::identity()) << "the intro does not turn the camera";
+}
+
+TEST_F(CamerIntro, FollowsFromFrameFourHundredFasterFromSixHundred) {
+  struct Step {
+    int framesToRun;
+    int camDelay, gameActive;
+    float smooth;
+  } steps[] = {{399, 399, 0, 4.0f}, {1, 400, 1, 1.0f}, {199, 599, 1, 1.0f}, {1, 600, 1, 3.0f},
+               {100, 700, 1, 3.0f}, {50, 700, 1, 3.0f}};
+  camer* cam = startCourse(0);
+  for (const Step& s : steps) {
+    frames(s.framesToRun);
+    EXPECT_EQ(camer::camDelay, s.camDelay);
+    EXPECT_EQ(camer::gameActive, s.gameActive) << "camDelay " << camer::camDelay;
+    EXPECT_FLOAT_EQ(cam->smooth, s.smooth) << "camDelay " << camer::camDelay;
+  }
+  // Long after the intro: at the follow point, looking at the vehicle's side.
+  const Vec3 truck = cam->player->transform().position();
+  const Vec3 pos = cam->transform().position();
+  EXPECT_NEAR(pos.x, truck.x - 3, 0.01f);
+  EXPECT_NEAR(pos.y, truck.y + 3, 0.01f);
+  EXPECT_NEAR(pos.z, truck.z - 10, 0.01f);
+  Vec3 want = (truck + Vec3{5, 0, 0} - pos).normalized();
+  Vec3 fwd = cam->transform().forward();
+  EXPECT_NEAR(sy::dot(want, fwd), 1.0f, 1e-4f);
+}
+
+TEST_F(CamerIntro, SkipJumpsToFollowingAtOnce) {
+  camer* cam = startCourse(0);
+  frames(10);
+  pressSkip();  // the release frame's GUI pass takes it
+  EXPECT_EQ(camer::camDelay, 500);
+  EXPECT_EQ(camer::gameActive, 1);
+  const float xBefore = cam->transform().position().x;
+  EXPECT_FLOAT_EQ(xBefore, 300 - 2 * 12);
+  frames(1);
+  EXPECT_EQ(camer::camDelay, 501);
+  EXPECT_FLOAT_EQ(cam->smooth, 1.0f);
+  // Blends toward the follow point (x -3) instead of stepping by 2.
+  EXPECT_NEAR(cam->transform().position().x, xBefore + (-3 - xBefore) * camtest::kFrame, 1e-3f);
+  frames(98);
+  EXPECT_FLOAT_EQ(cam->smooth, 1.0f);
+  frames(1);
+  EXPECT_EQ(camer::camDelay, 600);
+  EXPECT_FLOAT_EQ(cam->smooth, 3.0f);
+}
+
+TEST_F(CamerIntro, SkipButtonIsGoneOnceTheIntroIsOver) {
+  startCourse(0);
+  frames(450);
+  const int before = camer::camDelay;
+  pressSkip();
+  EXPECT_EQ(camer::camDelay, before + 2) << "a press after the intro does not set 500";
+}
+
+TEST_F(CamerIntro, TimerStartsWhenTheIntroEnds) {
+  startCourse(0);
+  frames(399);  // the last intro frame restarts the timer
+  const float lastIntroFrame = sy::Time::time();
+  EXPECT_FLOAT_EQ(camer::startTime, lastIntroFrame);
+  frames(61 * 60);  // 61 s of following
+  EXPECT_FLOAT_EQ(camer::startTime, lastIntroFrame);
+  EXPECT_EQ(camer::roundedRestSeconds, -61);
+  EXPECT_EQ(camer::displayMinutes, 1);
+  EXPECT_EQ(camer::displaySeconds, 1);
+}
+
+TEST_F(CamerIntro, SkipStartsTheTimerAtThePress) {
+  startCourse(0);
+  frames(30);
+  pressSkip();
+  const float atSkip = camer::startTime;
+  EXPECT_FLOAT_EQ(atSkip, sy::Time::time());
+  frames(59);
+  EXPECT_EQ(camer::displaySeconds, 0) << "59 frames is under a second";
+  frames(1);
+  EXPECT_EQ(camer::roundedRestSeconds, -1);
+  EXPECT_EQ(camer::displaySeconds, 1);
+  EXPECT_FLOAT_EQ(camer::startTime, atSkip);
+}
+
+TEST(CamerTimer, ValuesAtSampleTimes) {
+  struct Case {
+    int countDown;
+    float elapsed;
+    int rounded, minutes, seconds;
+  } cases[] = {
+      {0, 0.0f, 0, 0, 0},      {0, 0.4f, 0, 0, 0},      {0, 1.0f, -1, 0, 1},    {0, 59.5f, -59, 0, 59},
+      {0, 60.2f, -60, 1, 0},   {0, 75.4f, -75, 1, 15},  {0, 130.9f, -130, 2, 10}, {90, 30.2f, 60, 1, 0},
+      {90, 29.5f, 61, 1, 1},   {10, 12.5f, -2, 0, 2},   {0, 3600.0f, -3600, 60, 0},
+  };
+  for (const Case& c : cases) {
+    const float start = 1000.0f;
+    camer::TimerValues t = camer::timerValues(c.countDown, start + c.elapsed, start);
+    EXPECT_NEAR(t.restSeconds, static_cast<float>(c.countDown) - c.elapsed, 1e-3f) << c.elapsed;
+    EXPECT_EQ(t.roundedRestSeconds, c.rounded) << c.countDown << " " << c.elapsed;
+    EXPECT_EQ(t.displayMinutes, c.minutes) << c.countDown << " " << c.elapsed;
+    EXPECT_EQ(t.displaySeconds, c.seconds) << c.countDown << " " << c.elapsed;
+  }
+}
+
+TEST(CamerTimer, SkipButtonRectangle) {
+  EXPECT_EQ(camer::skipRect(1500, 600), sy::Rect(1000, 60, 200, 100));
+}
+
+// --- offsets ----------------------------------------------------------------
+
+TEST_F(CamerIntro, WideViewBlendsSixTimesSlower) {
+  camer* cam = startCourse(700);
+  const Vec3 v1{-3, 3, -10}, v2{10, 10, -35};
+  const float dt = camtest::kFrame;
+  BodyTriggerCs::cameraName = "cam2";
+  cam->relCameraPos = v1;
+  frames(1);
+  EXPECT_EQ(cam->camview, "cam2");
+  Vec3 toWide = cam->relCameraPos - v1;
+  EXPECT_NEAR(toWide.x, (v2.x - v1.x) * dt, 1e-4f);
+  EXPECT_NEAR(toWide.z, (v2.z - v1.z) * dt, 1e-4f);
+
+  BodyTriggerCs::cameraName = "cam1";
+  cam->relCameraPos = v2;
+  frames(1);
+  Vec3 toNormal = cam->relCameraPos - v2;
+  EXPECT_NEAR(toNormal.x, (v1.x - v2.x) * 6 * dt, 1e-4f);
+  EXPECT_NEAR(toNormal.z, (v1.z - v2.z) * 6 * dt, 1e-4f);
+
+  // The wide view looks at the other side of the vehicle.
+  BodyTriggerCs::cameraName = "other";
+  frames(1);
+  EXPECT_EQ(cam->camview, "other");
+  const Vec3 truck = cam->player->transform().position();
+  const Vec3 expected = truck + Vec3{-5, 0, 0} - cam->transform().position();
+  EXPECT_NEAR(cam->relPlayerPosition.x, expected.x, 1e-4f);
+  EXPECT_NEAR(cam->relPlayerPosition.z, expected.z, 1e-4f);
+}
+
+TEST_F(CamerIntro, ThrottlePullsBackAndReleaseComesClose) {
+  camer* cam = startCourse(700);
+  frames(5);
+  EXPECT_FLOAT_EQ(cam->camview1.z, -10.0f) << "no motorcycle: the throttle counts as released";
+
+  sy::GameObject* bike = Engine::get().createObject("bike");
+  auto* mc = bike->addComponent<Motorcycle_Controller>();
+  Motorcycle_Controller::mee = mc;
+  mc->accelerate = true;
+  frames(1);
+  EXPECT_NEAR(cam->camview1.z, -10.1f, 1e-5f);
+  frames(200);
+  EXPECT_LE(cam->camview1.z, -18.0f);
+  EXPECT_GT(cam->camview1.z, -18.1f);
+
+  mc->accelerate = false;
+  frames(1);
+  EXPECT_NEAR(cam->camview1.z, -17.8f, 1e-3f);
+  frames(200);
+  EXPECT_GE(cam->camview1.z, -10.0f);
+  EXPECT_LT(cam->camview1.z, -9.8f);
+
+  // A destroyed controller reads as none.
+  mc->accelerate = true;
+  Engine::get().destroy(bike);
+  frames(2);
+  const float z = cam->camview1.z;
+  frames(3);
+  EXPECT_FLOAT_EQ(cam->camview1.z, z);
+}

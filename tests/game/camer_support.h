@@ -1,0 +1,98 @@
+#pragma once
+// Shared by the level camera, save point and level-complete tests: an engine
+// reset onto tests/fixtures/screens, class-wide state back at its defaults,
+// and small input helpers.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cameras/camer.h"
+#include "platform/Engine.h"
+#include "platform/Gui.h"
+#include "platform/Input.h"
+#include "platform/Settings.h"
+#include "platform/Tween.h"
+#include "screens/Levels.h"
+#include "screens/Loading.h"
+#include "screens/Onbtnclick.h"
+#include "screens/VehSelection.h"
+#include "vehicles/BodyTriggerCs.h"
+#include "vehicles/Motorcycle_Controller.h"
+
+namespace camtest {
+
+inline constexpr float kFrame = 1.0f / 60.0f;
+
+// Every class-wide field these components touch, as it is at app start.
+inline void resetClassFields() {
+  camer::savePoint1 = camer::savePoint2 = camer::helpDisplayed = false;
+  camer::gameActive = 0;
+  camer::camDelay = 2;
+  camer::startTime = camer::restSeconds = 0;
+  camer::roundedRestSeconds = camer::displayMinutes = camer::displaySeconds = 0;
+  camer::LevelName.clear();
+  Onbtnclick::selectedbike = "truck1";
+  VehSelection::fromvehicle = VehSelection::cameFromLevelCompeter = false;
+  Levels::levelname.clear();
+  Loading::levelName.clear();
+  Motorcycle_Controller::CurrentLevel = 0;
+  Motorcycle_Controller::mee.reset();
+  Motorcycle_Controller::crash = false;
+  Motorcycle_Controller::isControllable = true;
+  BodyTriggerCs::SavedPos = {0, 0, 0};
+  BodyTriggerCs::cameraName = "cam1";
+}
+
+class CourseTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sy::Engine& e = sy::Engine::get();
+    e.reset();
+    e.setAssetRoot(std::string(STUNTYARD_FIXTURE_DIR) + "/screens");
+    sy::Input::reset();
+    sy::Screen::setSize(1280, 720);
+    sy::Tween::clear();
+    sy::Tween::install();
+    sy::Gui::install(false);
+    resetClassFields();
+    dataDir_ = std::filesystem::temp_directory_path() /
+               ("sy_course_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::remove_all(dataDir_);
+    sy::Settings::open(dataDir_.string());
+  }
+  void TearDown() override {
+    sy::Settings::close();
+    std::filesystem::remove_all(dataDir_);
+    sy::Engine::get().reset();
+    sy::Time::setTimeScale(1);
+  }
+
+  static void frames(int n) {
+    for (int i = 0; i < n; ++i) sy::Engine::get().runFrame(kFrame);
+  }
+  static void pointer(sy::InputEvent::Type type, sy::Vec2 p) {
+    sy::InputEvent ev;
+    ev.type = type;
+    ev.id = 0;
+    ev.position = p;
+    sy::Input::queue(ev);
+  }
+  // Down on one frame, up on the next, at a point from the bottom-left.
+  static void tap(sy::Vec2 p) {
+    pointer(sy::InputEvent::Type::PointerDown, p);
+    frames(1);
+    pointer(sy::InputEvent::Type::PointerUp, p);
+    frames(1);
+  }
+  // An immediate-mode rectangle's centre, turned into bottom-left pixels.
+  static sy::Vec2 guiCentre(const sy::Rect& r) {
+    return {r.x + r.width / 2, static_cast<float>(sy::Screen::height()) - (r.y + r.height / 2)};
+  }
+  static camer* levelCamera() { return sy::Engine::get().findComponent<camer>(); }
+
+  std::filesystem::path dataDir_;
+};
+
+}  // namespace camtest
