@@ -450,6 +450,8 @@ void Engine::runRoutines() {
       continue;
     }
     if (frame_ < s.notBeforeFrame || time_ + kTimeSlack < s.resumeAt) continue;
+    // Destroyed this frame: it ends at the end of the frame, and must not act before.
+    if (s.owner->owner_ && s.owner->owner_->isDestroyPending()) continue;
     RoutineSlot copy = s;  // resume may push to routines_ and move it
     resumeRoutine(copy);
     routines_[i] = copy;
@@ -465,6 +467,7 @@ void Engine::runRoutines() {
     }
     if (time_ + kTimeSlack < invokes_[i].at) continue;
     Component* c = invokes_[i].owner;
+    if (c->owner_ && c->owner_->isDestroyPending()) continue;
     std::string op = invokes_[i].op;
     if (invokes_[i].interval < 0)
       invokes_[i].cancelled = true;
