@@ -62,7 +62,11 @@ void apply(const InputEvent& e) {
     case InputEvent::Type::PointerMove: s.pointerPos = e.position; break;
     case InputEvent::Type::TouchBegin: {
       if (findTouch(e.id)) break;
-      if (!s.multiTouch && !s.touches.empty()) break;
+      // Single-touch mode: one finger at a time; a touch that ended this frame no longer counts.
+      if (!s.multiTouch && std::any_of(s.touches.begin(), s.touches.end(), [](const Touch& t) {
+            return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+          }))
+        break;
       s.touches.push_back({e.id, e.position, {}, TouchPhase::Began});
       if (s.pointerFinger < 0) {
         s.pointerFinger = e.id;
