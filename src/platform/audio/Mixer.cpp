@@ -1,0 +1,224 @@
+#include "platform/audio/Mixer.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace sy::audio {
+
+namespace {
+
+constexpr int kVoices = 32;
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kCarrierFrames = 1024;
+
+// One per mixer channel. `clip` and `cursor` belong to the audio thread while
+// the effect is registered, to the main thread otherwise; SDL_mixer takes
+// the audio lock when effects are registered and when channels halt.
+struct Slot {
+  bool used = false;
+  uint32_t generation = 0;
+  AudioClipRef clip;
+  Cursor cursor;
+  std::atomic<float> gain{1}, pitch{1};
+  std::atomic<bool> loop{false}, finished{false};
+  std::atomic<double> position{0};
+};
+
+struct MixerState {
+  bool open = false;
+  int rate = kRate, channels = kChannels;
+  std::vector<uint8_t> carrierData;
+  Mix_Chunk* carrier = nullptr;
+  Slot slots[kVoices];
+};
+
+MixerState& ms() {
+  static MixerState m;
+  return m;
+}
+
+void effect(int /*chan*/, void* stream, int len, void* udata) {
+  Slot& s = *static_cast<Slot*>(udata);
+  MixerState& m = ms();
+  if (!s.clip) return;
+  VoiceParams p{s.gain.load(std::memory_order_relaxed), s.pitch.load(std::memory_order_relaxed),
+                s.loop.load(std::memory_order_relaxed)};
+  int frames = len / static_cast<int>(sizeof(int16_t) * static_cast<size_t>(m.channels));
+  render(*s.clip, s.cursor, p, m.rate, m.channels, static_cast<int16_t*>(stream), frames);
+  s.position.store(s.cursor.pos / s.clip->sampleRate, std::memory_order_relaxed);
+  s.finished.store(s.cursor.finished, std::memory_order_release);
+}
+
+Slot* lookup(int voice) {
+  if (voice < 0) return nullptr;
+  int ch = voice & 0xff;
+  if (ch >= kVoices) return nullptr;
+  Slot& s = ms().slots[ch];
+  if (!s.used || s.generation != static_cast<uint32_t>(voice >> 8)) return nullptr;
+  return &s;
+}
+
+bool tryOpen() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  // No format changes allowed: SDL converts to the device, so the effect
+  // always writes 16-bit stereo at 44.1 kHz.
+  if (Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, kChannels, 1024, nullptr, 0) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void render(const AudioClip& clip, Cursor& c, const VoiceParams& p, int outRate, int channels, int16_t* out,
+            int frames) {
+  const auto& x = clip.samples;
+  const size_t n = x.size();
+  const double step = static_cast<double>(std::clamp(p.pitch, 0.05f, 4.0f)) * clip.sampleRate / outRate;
+  for (int f = 0; f < frames; ++f) {
+    float v = 0;
+    if (!c.finished && n > 0) {
+      size_t i = static_cast<size_t>(c.pos);
+      float frac = static_cast<float>(c.pos - static_cast<double>(i));
+      float a = x[i];
+      float b = i + 1 < n ? x[i + 1] : (p.loop ? x[0] : 0.0f);
+      v = (a + (b - a) * frac) * p.gain;
+      c.pos += step;
+      if (c.pos >= static_cast<double>(n)) {
+        if (p.loop)
+          c.pos = std::fmod(c.pos, static_cast<double>(n));
+        else
+          c.finished = true;
+      }
+    }
+    auto s = static_cast<int16_t>(std::lrint(std::clamp(v, -32768.0f, 32767.0f)));
+    for (int ch = 0; ch < channels; ++ch) out[f * channels + ch] = s;
+  }
+}
+
+bool open() {
+  MixerState& m = ms();
+  if (m.open) return true;
+  bool ok = tryOpen();
+  if (!ok) {
+    std::string first = SDL_GetError();
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    ok = tryOpen();
+    if (ok) log::warning("no sound device (" + first + "); sound plays silently");
+  }
+  if (!ok) {
+    log::warning(std::string("sound is off: ") + SDL_GetError());
+    return false;
+  }
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&rate, &format, &channels);
+  m.rate = rate > 0 ? rate : kRate;
+  m.channels = channels > 0 ? channels : kChannels;
+  Mix_AllocateChannels(kVoices);
+  m.carrierData.assign(static_cast<size_t>(kCarrierFrames) * static_cast<size_t>(m.channels) * sizeof(int16_t), 0);
+  m.carrier = Mix_QuickLoad_RAW(m.carrierData.data(), static_cast<Uint32>(m.carrierData.size()));
+  if (!m.carrier) {
+    log::warning(std::string("sound is off: ") + Mix_GetError());
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  m.open = true;
+  return true;
+}
+
+void close() {
+  MixerState& m = ms();
+  if (!m.open) return;
+  Mix_HaltChannel(-1);
+  for (Slot& s : m.slots) {
+    s.used = false;
+    s.clip.reset();
+  }
+  Mix_FreeChunk(m.carrier);
+  m.carrier = nullptr;
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  m.open = false;
+}
+
+bool isOpen() { return ms().open; }
+
+std::string driver() {
+  if (!ms().open) return "";
+  const char* d = SDL_GetCurrentAudioDriver();
+  return d ? d : "";
+}
+
+int start(const AudioClipRef& clip, const VoiceParams& p) {
+  MixerState& m = ms();
+  if (!m.open || !clip || clip->samples.empty()) return -1;
+  int ch = Mix_PlayChannel(-1, m.carrier, -1);
+  if (ch < 0 || ch >= kVoices) {
+    if (ch >= 0) Mix_HaltChannel(ch);
+    return -1;
+  }
+  // Until the effect is registered the channel plays the silent carrier and
+  // the audio thread does not look at this slot.
+  Slot& s = m.slots[ch];
+  s.used = true;
+  s.generation = (s.generation + 1) & 0xffffff;
+  s.clip = clip;
+  s.cursor = {};
+  s.gain = p.gain;
+  s.pitch = p.pitch;
+  s.loop = p.loop;
+  s.finished = false;
+  s.position = 0;
+  if (!Mix_RegisterEffect(ch, effect, nullptr, &s)) {
+    Mix_HaltChannel(ch);
+    s.used = false;
+    s.clip.reset();
+    return -1;
+  }
+  return static_cast<int>((s.generation << 8) | static_cast<uint32_t>(ch));
+}
+
+void set(int voice, const VoiceParams& p) {
+  if (Slot* s = lookup(voice)) {
+    s->gain.store(p.gain, std::memory_order_relaxed);
+    s->pitch.store(p.pitch, std::memory_order_relaxed);
+    s->loop.store(p.loop, std::memory_order_relaxed);
+  }
+}
+
+void stop(int voice) {
+  Slot* s = lookup(voice);
+  if (!s) return;
+  Mix_HaltChannel(voice & 0xff);  // removes the effect under the audio lock
+  s->used = false;
+  s->clip.reset();
+}
+
+bool finished(int voice) {
+  Slot* s = lookup(voice);
+  return !s || s->finished.load(std::memory_order_acquire);
+}
+
+double position(int voice) {
+  Slot* s = lookup(voice);
+  return s ? s->position.load(std::memory_order_relaxed) : 0.0;
+}
+
+int activeVoices() {
+  int n = 0;
+  for (const Slot& s : ms().slots) n += s.used ? 1 : 0;
+  return n;
+}
+
+}  // namespace sy::audio
