@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "platform/Engine.h"
 
@@ -65,6 +66,13 @@ bool SceneBuilder::buildScene(const std::string& file, std::vector<std::unique_p
   }
   const Value* objs = doc.find("objects");
   if (!objs || !objs->isArray()) return fail("\"objects\" must be an array");
+  // Templates resolve through this scene's packs only, not through those of
+  // the scene being left, so a scene builds the same whatever came before.
+  struct PackSwap {
+    std::vector<std::string>& live;
+    std::vector<std::string> saved;
+    ~PackSwap() { live = std::move(saved); }
+  } swap{engine_.packs_, std::exchange(engine_.packs_, packs_)};
   for (const auto& spec : objs->asArray()) {
     auto o = buildObject(spec, "", 0);
     if (!o) return false;
