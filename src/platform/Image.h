@@ -77,6 +77,11 @@ class Texture {
   uint64_t version() const { return version_; }
 
   void setImage(Image image);
+  // For edits in place (the glyph atlas): bumps the version.
+  Image& editImage() {
+    ++version_;
+    return image_;
+  }
   // Decodes PNG or JPEG bytes into this texture, which takes the picture's
   // size. On failure the texture keeps its old picture and `error` says why.
   bool loadImage(const uint8_t* data, size_t size, std::string& error, const DecodeLimits& limits = {});

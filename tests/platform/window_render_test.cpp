@@ -1,0 +1,310 @@
+// The windowed runtime drawing a real scene through GL (Mesa's llvmpipe under
+// SDL's offscreen driver, so no X server is needed).
+
+#include <gtest/gtest.h>
+
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Mesh.h"
+#include "platform/Render.h"
+#include "platform/ScreenImage.h"
+#include "platform/ScreenText.h"
+#include "platform/Text3D.h"
+#include "platform/Window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sy::Color;
+using sy::Engine;
+using sy::Window;
+
+struct Frame {
+  std::vector<unsigned char> rgba;
+  int w = 0, h = 0;
+  // x from the left, y from the bottom, as screen rectangles count.
+  Color at(int x, int y) const {
+    const unsigned char* p = &rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+  }
+};
+
+bool near(const Color& a, const Color& b, float tol = 2.5f / 255.0f) {
+  return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol;
+}
+
+std::string str(const Color& c) {
+  return "(" + std::to_string(int(c.r * 255)) + "," + std::to_string(int(c.g * 255)) + "," +
+         std::to_string(int(c.b * 255)) + ")";
+}
+
+class WindowRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The offscreen driver gives GL without an X server; a developer may pick another.
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    Engine::get().reset();
+    Engine::get().setAssetRoot(STUNTYARD_ASSET_DIR);
+    sy::Input::reset();
+    std::string err;
+    sy::WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.hidden = true;
+    o.vsync = false;
+    if (!Window::open(o, &err)) GTEST_SKIP() << "no GL context can be created here: " << err;
+  }
+  void TearDown() override {
+    Engine::get().reset();
+    Window::close();
+  }
+  // One frame of the loop a windowed run uses.
+  void frame() {
+    ASSERT_TRUE(Window::pumpEvents());
+    Engine::get().runFrame(1.0f / 60.0f);
+    Window::present();
+  }
+  Frame grab() {
+    Frame f;
+    EXPECT_TRUE(Window::readPixels(f.rgba, f.w, f.h));
+    return f;
+  }
+};
+
+TEST_F(WindowRender, ShowcaseDrawsTheScreenImageExactlyOverItsRectangleAndSkyAround) {
+  ASSERT_TRUE(Engine::get().loadSceneNow("ShowcaseTest"));
+  frame();
+  Frame f = grab();
+  ASSERT_EQ(f.w, 1280);
+  ASSERT_EQ(f.h, 720);
+
+  auto* panel = Engine::get().find("ShowcasePanel")->getComponent<sy::ScreenImage>();
+  ASSERT_TRUE(panel);
+  sy::Rect r = panel->screenRect();
+  EXPECT_EQ(r, sy::Rect(64, 576, 220, 90));  // 0.05 * 1280, 0.8 * 720
+  const Color want = panel->color;
+  int l = static_cast<int>(r.x), b = static_cast<int>(r.y), rt = static_cast<int>(r.xMax()), t = static_cast<int>(r.yMax());
+  // Corners and edges inside, clear of the badge drawn over its middle.
+  for (auto [x, y] : {std::pair{l, b}, {rt - 1, b}, {l, t - 1}, {rt - 1, t - 1}, {l + 5, b + 40}, {rt - 4, b + 45}})
+    EXPECT_TRUE(near(f.at(x, y), want)) << x << "," << y << " is " << str(f.at(x, y));
+  // One pixel outside each edge is sky, not the image.
+  for (auto [x, y] : {std::pair{l - 1, b + 45}, {rt, b + 45}, {l + 100, b - 1}, {l + 100, t}}) {
+    Color c = f.at(x, y);
+    EXPECT_FALSE(near(c, want, 0.1f)) << x << "," << y << " is " << str(c);
+    EXPECT_GT(c.b, c.r) << "sky at " << x << "," << y << " is " << str(c);
+  }
+  // Sky high up is bluer than sky near the horizon (a gradient, not a flat clear).
+  Color high = f.at(1200, 715), low = f.at(1200, 560);
+  EXPECT_LT(high.r, low.r) << str(high) << " vs " << str(low);
+
+  // Everything drew: the course, its shadows, the screen layer and the glyphs.
+  const sy::RenderStats& s = sy::Render::lastStats();
+  EXPECT_GE(s.meshesDrawn, 20);
+  EXPECT_GE(s.shadowCasters, 20);
+  EXPECT_EQ(s.screenItems, 4);
+  EXPECT_GT(s.textGlyphs, 30);
+}
+
+TEST_F(WindowRender, SunCastsAShadowOnTheGround) {
+  ASSERT_TRUE(Engine::get().loadSceneNow("ShowcaseTest"));
+  // A lone tall box on open ground, the sun straight above and a little behind.
+  Engine& e = Engine::get();
+  for (const char* hide : {"Course", "Tree 1", "Tree 2", "Tree 3", "Tree 4"}) e.find(hide)->setActive(false);
+  e.find("Sun")->transform().setRotation(sy::Quat::euler(90, 0, 0));  // straight down
+  auto* cam = sy::Camera::main();
+  cam->transform().setPosition({0, 12, 0});
+  cam->transform().setRotation(sy::Quat::euler(90, 0, 0));  // looking down at the origin
+  sy::GameObject* post = e.createObject("Post");
+  post->transform().setPosition({3, 2, 0});
+  post->transform().setLocalScale({1, 4, 1});
+  post->addComponent<sy::MeshFilter>()->shape = "box";
+  post->addComponent<sy::MeshRenderer>();
+  frame();
+  Frame lit = grab();
+  // Under the post from straight above the top face hides the ground: look
+  // beside it with a slanted sun instead.
+  e.find("Sun")->transform().setRotation(sy::Quat::euler(60, 90, 0));  // from -x, going +x and down
+  frame();
+  Frame shadowed = grab();
+  sy::Vec3 beside = cam->worldToScreenPoint({5.5f, 0, 0});  // on the far side of the post from the sun
+  sy::Vec3 open = cam->worldToScreenPoint({-3, 0, 4});
+  Color inShadow = shadowed.at(static_cast<int>(beside.x), static_cast<int>(beside.y));
+  Color inSun = shadowed.at(static_cast<int>(open.x), static_cast<int>(open.y));
+  float lum = inShadow.r + inShadow.g + inShadow.b, lumSun = inSun.r + inSun.g + inSun.b;
+  EXPECT_LT(lum, lumSun * 0.8f) << "shadow " << str(inShadow) << " sunlit " << str(inSun);
+  // With the sun overhead that spot is in the open and lit like the rest.
+  Color before = lit.at(static_cast<int>(beside.x), static_cast<int>(beside.y));
+  EXPECT_GT(before.r + before.g + before.b, lum * 1.2f);
+}
+
+TEST_F(WindowRender, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  frame();
+  int all = sy::Render::lastStats().meshesDrawn;
+  e.findPath("Course/Road")->getComponent<sy::MeshRenderer>()->hidden = true;
+  e.findPath("Course/Ramp")->getComponent<sy::MeshRenderer>()->setEnabled(false);
+  e.find("Tree 1")->setActive(false);  // three renderers
+  frame();
+  EXPECT_EQ(sy::Render::lastStats().meshesDrawn, all - 5);
+}
+
+TEST_F(WindowRender, FadedImageBlendsWithWhatIsBehind) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  auto* panel = e.find("ShowcasePanel")->getComponent<sy::ScreenImage>();
+  e.find("ShowcaseBadge")->setActive(false);
+  panel->setAlpha(0.0f);
+  frame();
+  Color behind = grab().at(100, 620);
+  panel->setAlpha(0.5f);
+  frame();
+  Color half = grab().at(100, 620);
+  Color want{(panel->color.r + behind.r) / 2, (panel->color.g + behind.g) / 2, (panel->color.b + behind.b) / 2, 1};
+  EXPECT_TRUE(near(half, want, 3.0f / 255.0f)) << str(half) << " vs " << str(want);
+  EXPECT_EQ(sy::Render::lastStats().screenItems, 3);
+}
+
+TEST_F(WindowRender, LargerZDrawsInFront) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  auto make = [&](const char* name, float z, Color c) {
+    sy::GameObject* o = e.createObject(name);
+    o->transform().setPosition({0.5f, 0.5f, z});
+    o->transform().setLocalScale({0, 0, 1});
+    auto* img = o->addComponent<sy::ScreenImage>();
+    img->color = c;
+    img->pixelInset = {-20, -20, 40, 40};
+    return img;
+  };
+  make("Front", 5, Color(0, 1, 0));
+  make("Back", 4, Color(1, 0, 1));  // later in scene order, yet behind
+  frame();
+  EXPECT_TRUE(near(grab().at(640, 360), Color(0, 1, 0)));
+}
+
+TEST_F(WindowRender, ScaleAddsScreenFractionsCentredOnThePosition) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  sy::GameObject* o = e.createObject("Pop");
+  o->transform().setPosition({0.5f, 0.5f, 10});
+  o->transform().setLocalScale({0.25f, 0.5f, 1});
+  auto* img = o->addComponent<sy::ScreenImage>();
+  img->color = Color(1, 1, 0);
+  img->pixelInset = {0, 0, 0, 0};
+  EXPECT_EQ(img->screenRect(), sy::Rect(480, 180, 320, 360));
+  frame();
+  Frame f = grab();
+  EXPECT_TRUE(near(f.at(480, 180), Color(1, 1, 0)));
+  EXPECT_TRUE(near(f.at(799, 539), Color(1, 1, 0)));
+  EXPECT_FALSE(near(f.at(800, 360), Color(1, 1, 0), 0.1f));
+  EXPECT_FALSE(near(f.at(479, 360), Color(1, 1, 0), 0.1f));
+}
+
+TEST_F(WindowRender, ScreenTextIsDrawnInsideItsRectangle) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  for (const char* n : {"ShowcasePanel", "ShowcaseBadge", "ShowcaseHint"}) e.find(n)->setActive(false);
+  auto* title = e.find("ShowcaseTitle")->getComponent<sy::ScreenText>();
+  title->color = Color(1, 0, 0);
+  frame();
+  Frame f = grab();
+  sy::Rect r = title->screenRect();
+  ASSERT_GT(r.width, 200);
+  ASSERT_GT(r.height, 20);
+  // Upper-centre anchor at (0.5, 0.96): centred and hanging from y = 691.2.
+  EXPECT_NEAR(r.center().x, 640, 1.0f);
+  EXPECT_NEAR(r.yMax(), 0.96f * 720, 1.0f);
+  int red = 0, redOutside = 0;
+  for (int y = 400; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      Color c = f.at(x, y);
+      if (c.r > 0.8f && c.g < 0.25f && c.b < 0.25f) {
+        bool inside = x >= r.x - 1 && x <= r.xMax() + 1 && y >= r.y - 1 && y <= r.yMax() + 1;
+        (inside ? red : redOutside)++;
+      }
+    }
+  EXPECT_GT(red, 500);  // the glyphs
+  EXPECT_EQ(redOutside, 0);
+}
+
+TEST_F(WindowRender, ResizeChangesTheScreenSizeAndTheLayoutFollows) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  frame();
+  Window::setSize(800, 600);
+  frame();
+  EXPECT_EQ(sy::Screen::width(), 800);
+  EXPECT_EQ(sy::Screen::height(), 600);
+  auto* panel = e.find("ShowcasePanel")->getComponent<sy::ScreenImage>();
+  EXPECT_EQ(panel->screenRect(), sy::Rect(40, 480, 220, 90));
+  EXPECT_FLOAT_EQ(sy::Camera::main()->aspect(), 800.0f / 600.0f);
+  Frame f = grab();
+  ASSERT_EQ(f.w, 800);
+  ASSERT_EQ(f.h, 600);
+  EXPECT_TRUE(near(f.at(40, 480), panel->color)) << str(f.at(40, 480));
+  EXPECT_TRUE(near(f.at(259, 569), panel->color));
+  EXPECT_FALSE(near(f.at(39, 500), panel->color, 0.1f));
+}
+
+TEST_F(WindowRender, ScreenshotFilesMatchTheFrame) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  fs::path dir = fs::temp_directory_path() / ("sy_shots_" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  Window::requestScreenshot((dir / "now.png").string());
+  Window::scheduleScreenshot(3, (dir / "third.png").string());
+  frame();
+  Frame first = grab();
+  EXPECT_TRUE(fs::exists(dir / "now.png"));
+  EXPECT_FALSE(fs::exists(dir / "third.png"));
+  frame();
+  frame();
+  EXPECT_TRUE(fs::exists(dir / "third.png"));
+  sy::Image shot;
+  std::string err;
+  ASSERT_TRUE(sy::loadImageFile((dir / "now.png").string(), shot, err)) << err;
+  ASSERT_EQ(shot.width, 1280);
+  ASSERT_EQ(shot.height, 720);
+  EXPECT_EQ(shot.rgba, first.rgba);
+  fs::remove_all(dir);
+}
+
+TEST_F(WindowRender, ScreenshotToAnUnwritablePlaceIsALoggedError) {
+  ASSERT_TRUE(Engine::get().loadSceneNow("ShowcaseTest"));
+  sy::log::Capture cap;
+  Window::requestScreenshot("/proc/no/such/place.png");
+  frame();
+  EXPECT_TRUE(cap.containsSubstring("screenshot: cannot write /proc/no/such/place.png"));
+}
+
+TEST_F(WindowRender, SameFrameTwiceGivesTheSamePixels) {
+  ASSERT_TRUE(Engine::get().loadSceneNow("ShowcaseTest"));
+  sy::Engine::get().setTimeScale(0);
+  frame();
+  frame();
+  Frame a = grab();
+  frame();
+  Frame b = grab();
+  EXPECT_EQ(a.rgba, b.rgba);
+}
+
+TEST_F(WindowRender, WithoutACameraOnlyTheScreenLayerIsDrawn) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  e.destroyImmediate(e.find("Main Camera"));
+  frame();
+  Frame f = grab();
+  EXPECT_EQ(sy::Render::lastStats().meshesDrawn, 0);
+  EXPECT_TRUE(near(f.at(64, 576), Color::hex(0xe4572e)));
+  EXPECT_TRUE(near(f.at(1000, 300), Color::black()));
+}
+
+}  // namespace
