@@ -721,6 +721,18 @@ bool Engine::loadSceneFile(const std::string& name) {
     roots_.push_back(std::move(s));
   }
   structureChanged();
+  // The whole scene is active before any of its hooks runs, so a creation
+  // hook finds objects that come later in the file.
+  for (GameObject* r : added) {
+    std::vector<GameObject*> stack{r};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (!o->activeSelf_ || (o->parent_ && !o->parent_->activeInHierarchy_)) continue;
+      o->activeInHierarchy_ = true;
+      for (auto& ch : o->children_) stack.push_back(ch.get());
+    }
+  }
   // Every creation hook of the scene before anything else.
   for (GameObject* o : added)
     if (o->lifeToken() && o->activeSelf_) activate(*o);
