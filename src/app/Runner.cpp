@@ -11,6 +11,7 @@
 #include "platform/ScriptedInput.h"
 #include "platform/Settings.h"
 #include "platform/TypeInfo.h"
+#include "platform/Window.h"
 
 namespace app {
 
@@ -71,8 +72,28 @@ int run(const Options& o) {
     sy::Input::addSource(&script);
   }
 
-  bool windowed = false;  // the window runtime plugs in here once it exists
+  bool windowed = false;
+  if (!o.headless) {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    const char* v = std::getenv("SDL_VIDEODRIVER");
+    if ((d && *d) || (w && *w) || (v && *v)) {
+      sy::WindowOptions wo;
+      wo.width = o.width;
+      wo.height = o.height;
+      wo.fullscreen = o.fullscreen;
+      std::string err;
+      windowed = sy::Window::open(wo, &err);
+      if (!windowed) std::cerr << "stuntyard: no window (" << err << "), running headless\n";
+    }
+  }
   installServices(windowed);
+  for (const auto& [frame, file] : o.screenshots) {
+    if (windowed)
+      sy::Window::scheduleScreenshot(frame, file);
+    else
+      sy::log::warning("--screenshot-at " + std::to_string(frame) + ":" + file + " skipped: no window");
+  }
 
   std::string first = o.scene;
   if (first.empty()) {
@@ -95,11 +116,25 @@ int run(const Options& o) {
   RunReport report;
   report.noteScene(engine.sceneName());
   const double frameTime = o.frameTime.value_or(1.0 / 60.0);
-  long limit = o.frames.value_or(o.inputFile.empty() ? kDemoFrames : -1);
-  if (limit < 0 && !o.inputFile.empty()) limit = script.lastFrame() + 1;
-  while (!engine.quitRequested() && (limit < 0 || engine.frameCount() < limit)) {
-    engine.runFrame(static_cast<float>(frameTime));
-    report.noteScene(engine.sceneName());
+  long limit = -1;
+  if (o.frames)
+    limit = *o.frames;
+  else if (!windowed)
+    limit = o.inputFile.empty() ? kDemoFrames : script.lastFrame() + 1;
+  if (windowed) {
+    // A player's run: real time unless a fixed frame time was asked for.
+    sy::FrameClock clock;
+    while (!engine.quitRequested() && (limit < 0 || engine.frameCount() < limit) && sy::Window::pumpEvents()) {
+      float dt = o.frameTime ? static_cast<float>(*o.frameTime) : clock.tick();
+      engine.runFrame(dt);
+      sy::Window::present();
+      report.noteScene(engine.sceneName());
+    }
+  } else {
+    while (!engine.quitRequested() && (limit < 0 || engine.frameCount() < limit)) {
+      engine.runFrame(static_cast<float>(frameTime));
+      report.noteScene(engine.sceneName());
+    }
   }
   report.frames = engine.frameCount();
 
@@ -108,7 +143,7 @@ int run(const Options& o) {
     std::cerr << "stuntyard: cannot write the dump to " << o.dumpFile << "\n";
     code = 2;
   }
-  if (o.dumpFile != "-") {
+  if (o.dumpFile != "-" && !windowed) {
     std::cout << "stuntyard: headless run of " << report.frames << " frames ("
               << static_cast<double>(report.frames) * frameTime << " s of game time)\n";
     std::cout << "  scenes:";
@@ -117,6 +152,7 @@ int run(const Options& o) {
   }
   engine.shutdown();
   shutdownServices();
+  if (windowed) sy::Window::close();
   sy::Input::removeSource(&script);
   sy::Settings::close();
   sy::log::closeFile();
