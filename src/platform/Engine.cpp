@@ -16,6 +16,9 @@ namespace {
 // fixed 1/60 s frame resumes on frame 60 and not on 61 through rounding.
 constexpr double kTimeSlack = 1e-6;
 
+// Scene loads in progress (hooks of a load may ask for another).
+int gLoadDepth = 0;
+
 int gScreenW = 1280, gScreenH = 720;
 std::mt19937_64& rng() {
   static std::mt19937_64 r(12345);
@@ -659,7 +662,9 @@ void Engine::loadScene(const std::string& name) {
                (scenePath(name).empty() ? std::string("(bad name)") : scenePath(name)));
     return;
   }
-  if (!inFrame_) {
+  // Asked for from a hook of a load in progress, it waits for the end of the
+  // next frame: loading now would free the scene whose hooks are running.
+  if (!inFrame_ && gLoadDepth == 0) {
     loadSceneFile(name);
     return;
   }
@@ -686,6 +691,10 @@ bool Engine::loadSceneNow(const std::string& name) {
 }
 
 bool Engine::loadSceneFile(const std::string& name) {
+  struct Depth {
+    Depth() { ++gLoadDepth; }
+    ~Depth() { --gLoadDepth; }
+  } depth;
   SceneBuilder b(*this);
   std::vector<std::unique_ptr<GameObject>> staged;
   std::vector<std::string> packs;
