@@ -493,8 +493,10 @@ int main(int argc, char** argv) {
   // the bottom row of buttons and the small right-hand buttons stay clear.
   { Canvas c(560, 300); panel(c, 8, 240, hex(0x1b2a6b, 0.82f), hex(0x0f1640, 0.82f), hex(0x6f8cff, 0.9f)); save(c, "scorepanel"); }
   { Canvas c(420, 200); panel(c, 8, 192, hex(0x2b8a3e, 0.8f), hex(0x1b4d26, 0.8f), hex(0x8ce99a, 0.9f)); save(c, "sqbox"); }
-  { Canvas c(400, 40);
-    c.shape(roundRect(6, 30, 394, 36, 3), hex(0xffe066, 0.85f));
+  // A rule between the points and the total; it hangs 44 pixels above the
+  // anchor the screen gives it so it clears the total's digits.
+  { Canvas c(360, 60);
+    c.shape(roundRect(6, 10, 354, 16, 3), hex(0xffe066, 0.85f));
     save(c, "divider"); }
   { Canvas c(150, 150); roundButton(c, hex(0x69db7c), hex(0x2b8a3e), iconPlay); save(c, "btn_next"); }
   { Canvas c(150, 150); roundButton(c, hex(0xffa94d), hex(0xe8590c), iconReplay); save(c, "btn_replay"); }

@@ -1,0 +1,61 @@
+#include "screens/gamewin1.h"
+
+#include "core/gameEnum.h"
+#include "platform/Engine.h"
+#include "platform/Settings.h"
+#include "screens/levelCompleteRules.h"
+#include "screens/levelCompleteScreen.h"
+
+using namespace levelcomplete;
+
+void gamewin1::start() {
+  Lcombg = ScreenLayout::fillScreen("lcombg");
+  Homebtn = placedAndSized("Homebtn", _inhomePos);
+  mGamesBtn = placedAndSized("Moregames", _inmGamesBtnPos);
+  slide(mGamesBtn.get(), mGamesBtnPos, 0.5f, 1.0f);
+  slide(Homebtn.get(), homePos, 0.5f, 1.8f);
+
+  const int stored = sy::Settings::getInt(gameEnum::Score);
+  sy::Settings::setInt(gameEnum::Score, stored + 1000);
+  totalscore = sy::Settings::getInt(gameEnum::Score);
+
+  buttons_ = {};
+  buttons_.add(Homebtn.get(), [] { sy::Engine::get().loadScene("Menu"); })
+      .add(mGamesBtn.get(), [] {});  // tested, but it leads nowhere yet
+}
+
+void gamewin1::update() {
+  if (auto p = ScreenLayout::pointerTrigger(ScreenLayout::Trigger::Hold)) loadonclick(*p);
+}
+
+void gamewin1::loadonclick(sy::Vec2 position) { buttons_.click(position); }
+
+sy::Routine gamewin1::waitsc(float seconds) {
+  sy::Gui::contentColor = sy::Color::white();
+  co_await sy::WaitSeconds{seconds};
+  hidegui = true;
+}
+
+void gamewin1::onGUI() {
+  if (!labelsStarted_) {
+    labelsStarted_ = true;
+    startRoutine(waitsc(3));
+  }
+  if (!hidegui) return;
+  const int w = sy::Screen::width(), h = sy::Screen::height();
+  guiStyle.fontSize = gamewin1FontSize(h);
+  LabelRect p = gamewin1PointsRect(w, h), t = gamewin1TotalRect(w, h);
+  sy::Gui::label({p.x, p.y, p.width, p.height}, "1000", guiStyle);
+  sy::Gui::label({t.x, t.y, t.width, t.height}, std::to_string(totalscore), guiStyle);
+}
+
+SY_REGISTER(gamewin1) {
+  t.field("Lcombg", &gamewin1::Lcombg)
+      .field("Homebtn", &gamewin1::Homebtn)
+      .field("mGamesBtn", &gamewin1::mGamesBtn)
+      .field("totalscore", &gamewin1::totalscore)
+      .field("guiStyle", &gamewin1::guiStyle)
+      .field("hidegui", &gamewin1::hidegui)
+      .op("loadonclick", &gamewin1::loadonclick);
+}
+SY_CLASS_FIELD(gamewin1, levelscore);
