@@ -192,7 +192,16 @@ GameObject* Engine::createObject(const std::string& name, GameObject* parent) {
 }
 
 GameObject* Engine::instantiate(const std::string& resourcePath) {
-  return instantiate(resourcePath, Vec3::zero(), Quat::identity());
+  // Without a pose the copy stands where the template itself stands.
+  SceneBuilder b(*this);
+  std::unique_ptr<GameObject> root = b.buildTemplate(resourcePath);
+  if (!root || !b.link(/*liveFallback=*/true)) {
+    log::error(b.error());
+    return nullptr;
+  }
+  GameObject* raw = root.get();
+  addRoot(std::move(root));
+  return raw;
 }
 
 GameObject* Engine::instantiate(const std::string& resourcePath, const Vec3& position, const Quat& rotation,

@@ -77,6 +77,7 @@ class Engine {
   // hooks at once; null (and a logged error) when it cannot.
   GameObject* instantiate(const std::string& resourcePath, const Vec3& position, const Quat& rotation,
                           GameObject* parent = nullptr);
+  // At the position and rotation the template itself carries.
   GameObject* instantiate(const std::string& resourcePath);
 
   GameObject* find(const std::string& name) const;
