@@ -11,6 +11,9 @@
 // records added meanwhile wait for the next dispatch, and records removed
 // meanwhile are skipped, since their object asked not to hear any more.
 //
+// Should the persistent instance ever be destroyed, the next one created
+// takes its place instead of destroying itself.
+//
 // A subscriber is "destroyed" once its object is destroyed or about to be
 // (destroy requested this frame): it can no longer subscribe and receives
 // nothing, but it can still unsubscribe from its own onDestroy.
