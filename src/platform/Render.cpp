@@ -186,7 +186,8 @@ struct State {
   size_t spriteIboQuads = 0, spriteVboBytes = 0;
   GLuint samplerRepeat = 0, samplerClamp = 0, samplerPixel = 0, samplerShadow = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
-  int shadowSize = 2048, shadowBuilt = 0;
+  int shadowSize = -1, shadowBuilt = 0;
+  bool software = false;
   GLuint white = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -681,7 +682,11 @@ bool Render::init(bool gles, std::string* error) {
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 
-  buildShadowTarget(s.shadowSize);
+  const GLubyte* who = gl::GetString(GL_RENDERER);
+  std::string renderer = who ? reinterpret_cast<const char*>(who) : "";
+  s.software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+               renderer.find("SwiftShader") != std::string::npos;
+  buildShadowTarget(Render::shadowMapSize());
   s.ready = true;
   return true;
 }
@@ -717,10 +722,16 @@ void Render::install() { Engine::get().hooks().draw = [] { Render::drawFrame(); 
 
 const RenderStats& Render::lastStats() { return st().stats; }
 
+int Render::shadowMapSize() {
+  State& s = st();
+  if (s.shadowSize >= 0) return s.shadowSize;
+  return s.software ? 1024 : 2048;
+}
+
 void Render::setShadowMapSize(int size) {
   State& s = st();
-  s.shadowSize = std::clamp(size, 0, 4096);
-  if (s.ready && s.shadowBuilt != s.shadowSize) buildShadowTarget(s.shadowSize);
+  s.shadowSize = size < 0 ? -1 : std::min(size, 4096);
+  if (s.ready && s.shadowBuilt != shadowMapSize()) buildShadowTarget(shadowMapSize());
 }
 
 unsigned Render::textureId(const std::string& name, int* width, int* height) {
@@ -772,24 +783,6 @@ void Render::drawFrame() {
     gl::ClearColor(bg.r, bg.g, bg.b, 1);
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    if (rs.sky) {
-      gl::Disable(GL_DEPTH_TEST);
-      gl::DepthMask(GL_FALSE);
-      gl::Disable(GL_CULL_FACE);
-      gl::UseProgram(s.sky.id);
-      s.sky.set("uInvViewProj", viewProj.inverse());
-      s.sky.set("uCamPos", camPos);
-      s.sky.set("uTop", rgb(rs.skyTop));
-      s.sky.set("uHorizon", rgb(rs.skyHorizon));
-      s.sky.set("uBottom", rgb(rs.skyBottom));
-      s.sky.set("uSunDir", sun.toSun);
-      s.sky.set("uSunColor", rgb(view.sun ? view.sun->color : Color::hex(0xfff4e0)));
-      gl::BindVertexArray(s.skyVao);
-      gl::DrawArrays(GL_TRIANGLES, 0, 3);
-      gl::BindVertexArray(0);
-      s.stats.drawCalls++;
-    }
-
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::DepthMask(GL_TRUE);
@@ -814,7 +807,34 @@ void Render::drawFrame() {
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, s.shadowTex ? s.shadowTex : s.white);
     gl::BindSampler(1, s.samplerShadow);
+    // Nearest first, so the depth test spares the shading of hidden pixels.
+    for (DrawItem& d : s.opaque) d.distance = (Vec3{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)} - camPos).sqrMagnitude();
+    std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
     drawMeshes(s.opaque, sun);
+
+    if (rs.sky) {
+      // After the opaque meshes, at the far plane: only uncovered pixels are shaded.
+      gl::DepthMask(GL_FALSE);
+      gl::Disable(GL_CULL_FACE);
+      gl::UseProgram(s.sky.id);
+      float ty = std::tan(cam->fieldOfView * kDeg2Rad * 0.5f), tx = ty * cam->aspect();
+      const Transform& ct = cam->transform();
+      s.sky.set("uForward", ct.forward());
+      s.sky.set("uRight", ct.right() * tx);
+      s.sky.set("uUp", ct.up() * ty);
+      s.sky.set("uTop", rgb(rs.skyTop));
+      s.sky.set("uHorizon", rgb(rs.skyHorizon));
+      s.sky.set("uBottom", rgb(rs.skyBottom));
+      s.sky.set("uSunDir", sun.toSun);
+      s.sky.set("uSunColor", rgb(view.sun ? view.sun->color : Color::hex(0xfff4e0)));
+      gl::BindVertexArray(s.skyVao);
+      gl::DrawArrays(GL_TRIANGLES, 0, 3);
+      gl::BindVertexArray(0);
+      s.stats.drawCalls++;
+      gl::DepthMask(GL_TRUE);
+      gl::Enable(GL_CULL_FACE);
+      gl::UseProgram(p.id);
+    }
 
     if (!s.faded.empty()) {
       for (DrawItem& d : s.faded) d.distance = (Vec3{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)} - camPos).sqrMagnitude();

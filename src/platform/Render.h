@@ -18,9 +18,10 @@
 // sky's horizon colour.
 //
 // One frame (Render::drawFrame, installed as the engine's draw hook): shadow
-// map from the sun, sky, opaque meshes, faded meshes and 3D texts, then the
-// screen images and screen texts by z, all with the main camera (without a
-// camera, just the sky or the camera-less clear colour and the screen layer).
+// map from the sun, opaque meshes nearest first, the sky behind them, faded
+// meshes farthest first and 3D texts, then the screen images and screen texts
+// by z, all with the main camera. Without a camera only the screen layer is
+// drawn, over black.
 // The GUI pass draws after this, then the window presents.
 //
 // Nothing here needs a window until Render::init(); components load and run
@@ -115,8 +116,10 @@ class Render {
   // 0 when unknown or before init. Row 0 is the top of the picture.
   static unsigned textureId(const std::string& name, int* width = nullptr, int* height = nullptr);
 
-  // 0 (off) .. 4096; square. Default 2048.
+  // Square shadow map of 0 (no shadows) to 4096 texels; -1 (the default)
+  // picks 2048, or 1024 on a software renderer such as llvmpipe.
   static void setShadowMapSize(int size);
+  static int shadowMapSize();
 };
 
 }  // namespace sy

@@ -565,6 +565,10 @@ bool Window::readPixels(std::vector<unsigned char>& rgba, int& width, int& heigh
   return ok;
 }
 
+void Window::waitForGpu() {
+  if (ws().window) gl::Finish();
+}
+
 void Window::setFullscreen(bool on) {
   WindowState& s = ws();
   if (!s.window || on == s.fullscreen) return;

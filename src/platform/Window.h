@@ -88,6 +88,10 @@ class Window {
   // Reads the last presented frame now (RGBA, top row first); false without a window.
   static bool readPixels(std::vector<unsigned char>& rgba, int& width, int& height);
 
+  // Blocks until the GL has finished everything queued (benchmarks: a
+  // software renderer does the drawing only then).
+  static void waitForGpu();
+
   static void setFullscreen(bool on);
   static bool fullscreen();
   static void toggleFullscreen() { setFullscreen(!fullscreen()); }

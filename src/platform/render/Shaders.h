@@ -117,22 +117,25 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// ---- sky: one triangle over the whole screen at the far plane
+// ---- sky: one triangle over the whole screen, drawn after the opaque
+// meshes at the far plane so only the pixels they left are shaded. The view
+// ray is linear across the screen, so the vertex stage computes it.
 
 inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aPos;
-out vec2 vNdc;
+uniform vec3 uForward;  // camera axes scaled by the half field of view
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec3 vRay;
 void main() {
-  vNdc = aPos;
+  vRay = uForward + aPos.x * uRight + aPos.y * uUp;
   gl_Position = vec4(aPos, 1.0, 1.0);
 }
 )";
 
 inline constexpr const char* kSkyFragment = R"(
 precision highp float;
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
-uniform vec3 uCamPos;
+in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -140,19 +143,19 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
-  vec4 far = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(far.xyz / far.w - uCamPos);
+  vec3 dir = normalize(vRay);
   float y = dir.y;
   vec3 c;
   if (y >= 0.0) {
-    c = mix(uHorizon, uTop, pow(y, 0.55));
+    c = mix(uHorizon, uTop, sqrt(y) * (1.1 - 0.1 * y));
   } else {
     // Below the horizon the ground usually covers the sky; keep a soft band
     // of horizon colour so a course's far edge melts into the haze.
     c = mix(uHorizon, uBottom, smoothstep(0.0, 0.5, -y));
   }
   float s = max(dot(dir, uSunDir), 0.0);
-  c += uSunColor * (0.35 * pow(s, 24.0) + 0.6 * smoothstep(0.9985, 0.9995, s));
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
+  c += uSunColor * (0.35 * s16 * s8 + 0.6 * smoothstep(0.9985, 0.9995, s));
   fragColor = vec4(c, 1.0);
 }
 )";
