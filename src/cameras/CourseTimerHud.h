@@ -1,0 +1,39 @@
+#pragma once
+// The course timer on screen: the level camera's minutes and seconds on a
+// plate at the top of the screen, with the stars the run would earn if it
+// ended now, so the player sees how the run will be rated. Sits next to the
+// level camera and draws after it in the GUI pass.
+
+#include <string>
+
+#include "platform/Gui.h"
+#include "platform/TypeInfo.h"
+
+class CourseTimerHud : public sy::Component {
+  SY_COMPONENT(CourseTimerHud)
+ public:
+  std::string plateTexture = "levelcomplete/timerplate";
+  std::string starTexture = "levelcomplete/star";
+  std::string lostStarTexture = "levelcomplete/starslot";
+  // Font and colour of the time; its size follows the screen width.
+  sy::GuiStyle style;
+
+  void awake() override;
+  void onGUI() override;
+
+  // "m:ss".
+  static std::string timerText(int minutes, int seconds);
+  // Stars a run ending at this time earns on `course`.
+  static int starsNow(int course, int minutes, int seconds);
+
+  // The pieces' rectangles on a screen `screenW` wide (pixels from the
+  // top-left), as authored on the 1280-pixel page.
+  struct Layout {
+    sy::Rect plate, text, stars[3];
+    int fontSize;
+  };
+  static Layout layout(int screenW);
+
+  // Whether the timer is shown this frame: after the intro, while the game runs.
+  static bool visible();
+};
