@@ -75,7 +75,9 @@ SY_REGISTER(AudioSource) {
       .field("mute", &AudioSource::mute)
       .op("Play", &AudioSource::play)
       .op("PlayDelayed", &AudioSource::playDelayed)
-      .op("Stop", &AudioSource::stop);
+      .op("Stop", &AudioSource::stop)
+      .op("SetVolume", &AudioSource::setVolume)
+      .op("SetPitch", &AudioSource::setPitch);
 }
 
 namespace {

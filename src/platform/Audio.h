@@ -23,6 +23,8 @@
 // even that fails the game runs on without sound; neither is an error.
 // Mixing happens on SDL's audio thread; everything else here is main-thread.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -81,6 +83,9 @@ class AudioSource : public Component {
   // playback in progress.
   void playDelayed(float seconds);
   void stop();
+  // For scene controls (a slider driving an engine hum); clamped as above.
+  void setVolume(float v) { volume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+  void setPitch(float p) { pitch = std::isfinite(p) ? std::clamp(p, 0.05f, 4.0f) : 1.0f; }
   // Playing, or waiting out a delay.
   bool isPlaying() const { return state_ != State::Stopped; }
   bool isWaiting() const { return state_ == State::Waiting; }
