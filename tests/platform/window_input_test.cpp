@@ -1,0 +1,291 @@
+// SDL events through the window into sy::Input, as a player's input arrives.
+
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Window.h"
+
+namespace {
+
+using sy::Input;
+using sy::Vec2;
+using sy::Window;
+
+class WindowInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    sy::Engine::get().reset();
+    Input::reset();
+    sy::WindowOptions o;
+    o.width = 640;
+    o.height = 480;
+    o.hidden = true;
+    o.vsync = false;
+    std::string err;
+    if (!Window::open(o, &err)) GTEST_SKIP() << "no GL context can be created here: " << err;
+    // Whatever the window system queued on opening is not part of the test.
+    pump();
+  }
+  void TearDown() override {
+    Window::close();
+    Input::reset();
+  }
+  // Events in, then one frame of sampling.
+  bool pump() {
+    bool open = Window::pumpEvents();
+    Input::beginFrame(++frame_);
+    return open;
+  }
+  static void key(SDL_Keycode k, bool down, bool repeat = false) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = k;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    SDL_PushEvent(&e);
+  }
+  static void mouseButton(Uint8 b, bool down, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = b;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = which;
+    SDL_PushEvent(&e);
+  }
+  static void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    SDL_PushEvent(&e);
+  }
+  long frame_ = 0;
+};
+
+TEST_F(WindowInput, KeysArriveUnderThePlayersNames) {
+  const std::pair<SDL_Keycode, const char*> table[] = {
+      {SDLK_UP, "up"},           {SDLK_DOWN, "down"},          {SDLK_LEFT, "left"},     {SDLK_RIGHT, "right"},
+      {SDLK_SPACE, "space"},     {SDLK_ESCAPE, "escape"},      {SDLK_PAGEUP, "page up"}, {SDLK_PAGEDOWN, "page down"},
+      {SDLK_a, "a"},             {SDLK_z, "z"},                {SDLK_0, "0"},           {SDLK_9, "9"},
+      {SDLK_RETURN, "return"},   {SDLK_LSHIFT, "left shift"},  {SDLK_RCTRL, "right ctrl"}, {SDLK_F1, "f1"},
+      {SDLK_F12, "f12"},         {SDLK_KP_1, "[1]"},           {SDLK_KP_0, "[0]"},      {SDLK_KP_ENTER, "enter"},
+      {SDLK_BACKSPACE, "backspace"}, {SDLK_TAB, "tab"},
+  };
+  for (auto [k, name] : table) {
+    key(k, true);
+    pump();
+    EXPECT_TRUE(Input::getKeyDown(name)) << name;
+    EXPECT_TRUE(Input::getKey(name)) << name;
+    pump();
+    EXPECT_FALSE(Input::getKeyDown(name)) << name;
+    EXPECT_TRUE(Input::getKey(name)) << name;
+    key(k, false);
+    pump();
+    EXPECT_TRUE(Input::getKeyUp(name)) << name;
+    EXPECT_FALSE(Input::getKey(name)) << name;
+  }
+}
+
+TEST_F(WindowInput, ArrowsAndWasdDriveTheNamedAxes) {
+  key(SDLK_RIGHT, true);
+  key(SDLK_w, true);
+  pump();
+  EXPECT_EQ(Input::getAxis("Horizontal"), 1.0f);
+  EXPECT_EQ(Input::getAxis("Vertical"), 1.0f);
+  key(SDLK_RIGHT, false);
+  key(SDLK_a, true);
+  pump();
+  EXPECT_EQ(Input::getAxis("Horizontal"), -1.0f);
+}
+
+TEST_F(WindowInput, KeyRepeatsDoNotPressAgain) {
+  key(SDLK_SPACE, true);
+  pump();
+  key(SDLK_SPACE, false);
+  pump();
+  key(SDLK_SPACE, true, /*repeat=*/true);
+  pump();
+  EXPECT_FALSE(Input::getKeyDown("space"));
+  EXPECT_FALSE(Input::getKey("space"));
+}
+
+TEST_F(WindowInput, LosingFocusReleasesHeldKeys) {
+  key(SDLK_UP, true);
+  pump();
+  ASSERT_TRUE(Input::getKey("up"));
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  pump();
+  EXPECT_TRUE(Input::getKeyUp("up"));
+  EXPECT_FALSE(Input::getKey("up"));
+}
+
+TEST_F(WindowInput, MouseButtonsAndPositionFromTheBottomLeft) {
+  mouseButton(SDL_BUTTON_LEFT, true, 10, 20);
+  pump();
+  EXPECT_TRUE(Input::getMouseButtonDown(0));
+  EXPECT_EQ(Input::mousePosition(), Vec2(10, 480 - 1 - 20));
+  mouseButton(SDL_BUTTON_LEFT, false, 10, 20);
+  mouseButton(SDL_BUTTON_RIGHT, true, 0, 0);
+  mouseButton(SDL_BUTTON_MIDDLE, true, 639, 479);
+  pump();
+  EXPECT_TRUE(Input::getMouseButtonUp(0));
+  EXPECT_TRUE(Input::getMouseButtonDown(1));
+  EXPECT_TRUE(Input::getMouseButtonDown(2));
+  EXPECT_EQ(Input::mousePosition(), Vec2(639, 0));  // the bottom-right pixel
+
+  SDL_Event m{};
+  m.type = SDL_MOUSEMOTION;
+  m.motion.x = 100;
+  m.motion.y = 479 - 50;
+  SDL_PushEvent(&m);
+  pump();
+  EXPECT_EQ(Input::mousePosition(), Vec2(100, 50));
+  EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), (100 - 639) * 0.1f);
+  EXPECT_FLOAT_EQ(Input::getAxis("Mouse Y"), 50 * 0.1f);
+
+  SDL_Event w{};
+  w.type = SDL_MOUSEWHEEL;
+  w.wheel.y = 2;
+  SDL_PushEvent(&w);
+  pump();
+  EXPECT_FLOAT_EQ(Input::getAxis("Mouse ScrollWheel"), 0.2f);
+}
+
+TEST_F(WindowInput, MouseEventsMadeUpFromTouchesAreDropped) {
+  // SDL also reports a finger as a mouse; the finger alone must count.
+  mouseButton(SDL_BUTTON_LEFT, true, 10, 10, SDL_TOUCH_MOUSEID);
+  pump();
+  EXPECT_FALSE(Input::getMouseButton(0));
+}
+
+TEST_F(WindowInput, FingersBecomeTouchesWithPhasesAndSmallIds) {
+  finger(SDL_FINGERDOWN, 9001, 0.25f, 0.5f);
+  pump();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::getTouch(0).fingerId, 0);
+  EXPECT_EQ(Input::getTouch(0).phase, sy::TouchPhase::Began);
+  EXPECT_EQ(Input::getTouch(0).position, Vec2(160, 480 - 1 - 240));
+  EXPECT_TRUE(Input::getMouseButtonDown(0));  // the first touch acts as the pointer
+
+  finger(SDL_FINGERDOWN, 42, 0.75f, 0.25f);
+  finger(SDL_FINGERMOTION, 9001, 0.5f, 0.5f);
+  pump();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::getTouch(0).phase, sy::TouchPhase::Moved);
+  EXPECT_EQ(Input::getTouch(0).position, Vec2(320, 239));
+  EXPECT_EQ(Input::getTouch(1).fingerId, 1);
+  EXPECT_EQ(Input::getTouch(1).phase, sy::TouchPhase::Began);
+
+  finger(SDL_FINGERUP, 9001, 0.5f, 0.5f);
+  pump();
+  EXPECT_EQ(Input::getTouch(0).phase, sy::TouchPhase::Ended);
+  EXPECT_EQ(Input::getTouch(1).phase, sy::TouchPhase::Stationary);
+  pump();
+  ASSERT_EQ(Input::touchCount(), 1);
+  // The freed id goes to the next finger down.
+  finger(SDL_FINGERDOWN, 7, 0.1f, 0.1f);
+  pump();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::getTouch(1).fingerId, 0);
+}
+
+TEST_F(WindowInput, JoystickButtonsAndStickAxes) {
+  if (!SDL_WasInit(SDL_INIT_JOYSTICK)) GTEST_SKIP() << "no joystick subsystem";
+  // The hidden test window never has focus, and SDL holds back joystick
+  // events of unfocused windows unless told otherwise.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 4, 0);
+  ASSERT_GE(index, 0) << SDL_GetError();
+  pump();  // device added: the window opens it as joystick 1
+  SDL_Joystick* j = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+  ASSERT_TRUE(j);
+  SDL_JoystickSetVirtualButton(j, 3, SDL_PRESSED);
+  SDL_JoystickSetVirtualAxis(j, 0, 32767);
+  SDL_JoystickSetVirtualAxis(j, 1, -32767);  // stick pushed up
+  SDL_JoystickUpdate();
+  pump();
+  EXPECT_TRUE(Input::getKeyDown("joystick 1 button 3"));
+  EXPECT_TRUE(Input::getKeyDown("joystick button 3"));
+  EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 1.0f);
+  EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 1.0f);
+  // Inside the dead zone the keys decide again.
+  SDL_JoystickSetVirtualAxis(j, 0, 3000);
+  SDL_JoystickUpdate();
+  pump();
+  EXPECT_EQ(Input::getAxis("Horizontal"), 0.0f);
+  // Unplugged while held: released, not stuck.
+  SDL_JoystickDetachVirtual(index);
+  pump();
+  EXPECT_TRUE(Input::getKeyUp("joystick 1 button 3"));
+  EXPECT_EQ(Input::getAxis("Vertical"), 0.0f);
+}
+
+TEST_F(WindowInput, NoAccelerometerReadsZeroOnADesktop) {
+  for (int i = 0; i < 3; ++i) pump();
+  EXPECT_EQ(Input::acceleration(), sy::Vec3());
+}
+
+TEST_F(WindowInput, QuitEndsTheLoop) {
+  EXPECT_TRUE(pump());
+  SDL_Event q{};
+  q.type = SDL_QUIT;
+  SDL_PushEvent(&q);
+  EXPECT_FALSE(pump());
+}
+
+TEST_F(WindowInput, EngineQuitRequestEndsTheLoopToo) {
+  sy::Engine::get().requestQuit();
+  EXPECT_FALSE(pump());
+}
+
+TEST(WindowClosed, CallsWithoutAWindowAreHarmless) {
+  ASSERT_FALSE(Window::isOpen());
+  EXPECT_FALSE(Window::pumpEvents());
+  Window::present();
+  std::vector<unsigned char> px;
+  int w = 0, h = 0;
+  EXPECT_FALSE(Window::readPixels(px, w, h));
+  Window::setSize(10, 10);
+  Window::toggleFullscreen();
+  EXPECT_FALSE(Window::fullscreen());
+  EXPECT_EQ(Window::videoDriver(), "");
+}
+
+TEST(FrameClock, FirstTickIsOneFrameThenRealTimeClampedToTheMaximum) {
+  sy::FrameClock clock(0.05);
+  EXPECT_FLOAT_EQ(clock.tick(), 1.0f / 60.0f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  float dt = clock.tick();
+  EXPECT_GE(dt, 0.005f);
+  EXPECT_LT(dt, 0.05f);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  EXPECT_FLOAT_EQ(clock.tick(), 0.05f);  // a stall is one capped step
+}
+
+TEST(FrameClock, TargetRateSpacesTicks) {
+  sy::FrameClock clock(0.1, 100.0);
+  clock.tick();
+  auto t0 = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) EXPECT_GE(clock.tick(), 0.0099f);
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(49));
+  EXPECT_GE(clock.medianFrameTime(), 0.0099);
+  EXPECT_LT(clock.medianFrameTime(), 0.05);
+}
+
+}  // namespace
