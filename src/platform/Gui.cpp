@@ -142,7 +142,7 @@ void drawBackground(const Rect& r, const GuiStyleState& st) {
   if (!st.background.empty()) {
     Gui::TextureHandle t = texture(st.background);
     if (t.id) {
-      drawImage(t, r, tint);
+      drawImage(t, r, st.tint * tint);
       return;
     }
   }

@@ -54,6 +54,7 @@ enum class TextAnchor {
 // The look of one state of a control.
 struct GuiStyleState {
   std::string background;        // texture name, stretched over the rectangle; empty: `fill` only
+  Color tint = Color::white();   // multiplies the background picture
   Color fill = Color::clear();   // flat colour drawn when there is no background picture
   Color textColor = Color::black();
   bool operator==(const GuiStyleState&) const = default;
@@ -63,7 +64,8 @@ struct GuiStyleState {
 //   { "menuButton": { "base": "button", "font": "DejaVuSans-Bold", "fontSize": 28,
 //                     "alignment": "middleCenter", "wordWrap": false, "padding": [4, 4, 2, 2],
 //                     "fixedWidth": 0, "fixedHeight": 0, "textColor": [1, 1, 1, 1],
-//                     "normal": {"background": "ui/button", "fill": [0, 0, 0, 0.5], "textColor": "#ffffff"},
+//                     "normal": {"background": "ui/button", "tint": [1, 1, 1, 0.8],
+//                                "fill": [0, 0, 0, 0.5], "textColor": "#ffffff"},
 //                     "hover": {...}, "active": {...}, "onNormal": {...} } }
 // "base" copies another style first (any file; cycles are errors). A state
 // not given copies "normal"; keys missing in a state keep the base's value.

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Gui.h"
+#include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/ScriptedInput.h"
@@ -462,6 +463,34 @@ TEST_F(GuiTest, SceneButtonAndSliderCallTheirTargets) {
   frame();
   EXPECT_NEAR(sl->value, 0.5f, 1e-5f);
   EXPECT_NEAR(receiver->lastValue, 0.5f, 1e-5f);
+}
+
+}  // namespace
+
+namespace {
+
+// The game's own style files load cleanly and name pictures that exist.
+TEST(GuiGameStyles, ShippedStylesLoad) {
+  sy::Engine::get().reset();
+  sy::Engine::get().setAssetRoot(STUNTYARD_ASSET_DIR);
+  sy::log::Capture cap;
+  sy::Gui::reloadStyles();
+  for (const char* n : {"pauseButton", "skipButton", "panelButton", "arrowButton", "hudLabel", "timerLabel", "scoreLabel"})
+    EXPECT_NE(sy::Gui::findStyle(n), nullptr) << n;
+  EXPECT_EQ(cap.count(sy::log::Level::Error), 0u);
+  const sy::GuiStyle& pause = *sy::Gui::findStyle("pauseButton");
+  EXPECT_EQ(pause.normal.background, "panel");
+  EXPECT_EQ(pause.normal.tint.a, 0.7f);
+  EXPECT_EQ(pause.onNormal, pause.active);
+  EXPECT_EQ(sy::Gui::findStyle("timerLabel")->normal.textColor, sy::Color::black());
+  for (const char* n : {"pauseButton", "skipButton"}) {
+    const sy::GuiStyle& s = *sy::Gui::findStyle(n);
+    for (const sy::GuiStyleState* st : {&s.normal, &s.hover, &s.active, &s.onNormal})
+      EXPECT_NE(sy::Textures::get(st->background), nullptr) << n << ": " << st->background;
+  }
+  EXPECT_EQ(cap.count(sy::log::Level::Error), 0u);
+  sy::Textures::clear();
+  sy::Engine::get().reset();
 }
 
 }  // namespace

@@ -131,6 +131,11 @@ bool parseState(const Value& v, GuiStyleState& st, std::string& err) {
         err = "background: " + e;
         return false;
       }
+    } else if (key == "tint") {
+      if (!valueToColor(val, st.tint, e)) {
+        err = "tint: " + e;
+        return false;
+      }
     } else if (key == "fill") {
       if (!valueToColor(val, st.fill, e)) {
         err = "fill: " + e;
@@ -375,7 +380,7 @@ Value guiStyleToValue(const GuiStyle& s) {
     if (const GuiStyle* lib = Gui::findStyle(s.name); lib && *lib == s) return Value(s.name);
   auto color = [](const Color& c) { return Value(Value::Array{Value(c.r), Value(c.g), Value(c.b), Value(c.a)}); };
   auto state = [&](const GuiStyleState& st) {
-    return Value(Value::Object{{"background", Value(st.background)}, {"fill", color(st.fill)},
+    return Value(Value::Object{{"background", Value(st.background)}, {"tint", color(st.tint)}, {"fill", color(st.fill)},
                                {"textColor", color(st.textColor)}});
   };
   return Value(Value::Object{
