@@ -492,7 +492,16 @@ int main(int argc, char** argv) {
   // Score panel: the visible plate starts 60 pixels above its lower edge so
   // the bottom row of buttons and the small right-hand buttons stay clear.
   { Canvas c(560, 300); panel(c, 8, 240, hex(0x1b2a6b, 0.82f), hex(0x0f1640, 0.82f), hex(0x6f8cff, 0.9f)); save(c, "scorepanel"); }
-  { Canvas c(420, 200); panel(c, 8, 192, hex(0x2b8a3e, 0.8f), hex(0x1b4d26, 0.8f), hex(0x8ce99a, 0.9f)); save(c, "sqbox"); }
+  // A glowing rim that sits around the score panel (same anchor, same size).
+  { Canvas c(560, 300);
+    SD p = roundRect(8, 8, 552, 240, 26);
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) {
+        float d = p(x + 0.5f, y + 0.5f);
+        if (d > 0) c.blend(x, y, hex(0x8ce99a), 0.55f * (1 - smooth(0, 9, d)));
+      }
+    c.shape(subtract(grow(p, 2), grow(p, -2)), hex(0xd3f9d8, 0.9f));
+    save(c, "sqbox"); }
   // A rule between the points and the total; it hangs 44 pixels above the
   // anchor the screen gives it so it clears the total's digits.
   { Canvas c(360, 60);

@@ -1,0 +1,11 @@
+#pragma once
+// A decorative screen image that keeps its share of the screen width, like
+// the screen's own images (for pictures the screen component does not size).
+
+#include "platform/TypeInfo.h"
+
+class ScaledImage : public sy::Component {
+  SY_COMPONENT(ScaledImage)
+ public:
+  void start() override;
+};
