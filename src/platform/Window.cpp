@@ -352,7 +352,7 @@ bool Window::open(const WindowOptions& o, std::string* error) {
   if (s.window) return fail("a window is already open");
   if (SDL_InitSubSystem(kSubsystems) != 0) return fail(std::string("no video: ") + SDL_GetError());
   std::string err, first;
-  if (!createWindowAndContext(o, false, first) && !createWindowAndContext(o, true, err)) {
+  if (!createWindowAndContext(o, o.preferGles, first) && !createWindowAndContext(o, !o.preferGles, err)) {
     SDL_QuitSubSystem(kSubsystems);
     return fail(first + "; " + err);
   }

@@ -45,6 +45,8 @@ struct WindowOptions {
   bool vsync = true;
   bool resizable = true;
   bool hidden = false;  // tests and benchmarks
+  // Ask for GLES 3.0 first (the phone path, and tests of the GLSL subset).
+  bool preferGles = false;
 };
 
 // The immediate-mode GUI (Gui.h) is wired in by open(): Gui::install with

@@ -310,6 +310,33 @@ TEST(ImageDecode, DamagedBytesAreErrorsNotCrashes) {
   }
 }
 
+TEST(ImageDecode, RandomDamageNeverCrashesOrHalfDecodes) {
+  // A fixed seed: the same thousands of damaged files every run.
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (const Bytes& whole : {encodePng(24, 16, PNG_COLOR_TYPE_RGBA, 8), encodePng(16, 16, PNG_COLOR_TYPE_PALETTE, 8),
+                             encodeJpeg(24, 16), encodeJpeg(24, 16, false, true)}) {
+    for (int round = 0; round < 1500; ++round) {
+      Bytes b = whole;
+      int edits = 1 + static_cast<int>(next() % 4);
+      for (int k = 0; k < edits; ++k) b[next() % b.size()] = static_cast<uint8_t>(next());
+      Image im;
+      std::string err;
+      if (decode(b, im, err)) {
+        // Damage that still decodes (JPEG has no checksums) gives a whole picture.
+        EXPECT_EQ(im.rgba.size(), static_cast<size_t>(im.width) * im.height * 4);
+        EXPECT_GT(im.width, 0);
+      } else {
+        EXPECT_TRUE(im.empty());
+        EXPECT_FALSE(err.empty());
+      }
+    }
+  }
+}
+
 TEST(ImageDecode, OversizedPicturesAreRefusedBeforeDecoding) {
   DecodeLimits lim;
   lim.maxWidth = 512;

@@ -307,4 +307,34 @@ TEST_F(WindowRender, WithoutACameraOnlyTheScreenLayerIsDrawn) {
   EXPECT_TRUE(near(f.at(1000, 300), Color::black()));
 }
 
+TEST(WindowRenderGles, TheSameShadersRunOnGles3) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  Engine::get().reset();
+  Engine::get().setAssetRoot(STUNTYARD_ASSET_DIR);
+  sy::WindowOptions o;
+  o.hidden = true;
+  o.vsync = false;
+  o.preferGles = true;
+  std::string err;
+  if (!Window::open(o, &err)) GTEST_SKIP() << "no GL context can be created here: " << err;
+  if (!Window::isGles()) {
+    Window::close();
+    GTEST_SKIP() << "this GL offers no GLES 3 context";
+  }
+  EXPECT_NE(Window::glDescription().find("OpenGL ES"), std::string::npos) << Window::glDescription();
+  ASSERT_TRUE(Engine::get().loadSceneNow("ShowcaseTest"));
+  ASSERT_TRUE(Window::pumpEvents());
+  Engine::get().runFrame(1.0f / 60.0f);
+  Window::present();
+  Frame f;
+  ASSERT_TRUE(Window::readPixels(f.rgba, f.w, f.h));
+  EXPECT_TRUE(near(f.at(64, 576), Color::hex(0xe4572e))) << str(f.at(64, 576));
+  EXPECT_GE(sy::Render::lastStats().meshesDrawn, 20);
+  EXPECT_GT(sy::Render::lastStats().shadowCasters, 0);
+  Color sky = f.at(1200, 715);
+  EXPECT_GT(sky.b, sky.r);
+  Engine::get().reset();
+  Window::close();
+}
+
 }  // namespace
