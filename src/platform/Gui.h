@@ -25,7 +25,7 @@
 // The pass runs headless too: with no renderer the font atlas is built and
 // frames begin and end, so scripted input presses buttons exactly as a
 // player would. Outside the GUI pass every control draws nothing and
-// returns its input unchanged (false for buttons).
+// returns its input (false for buttons, the clamped value for sliders).
 //
 // Colours: the drawn colour of everything is multiplied by `color`; text and
 // images also by `contentColor`, backgrounds also by `backgroundColor`.
