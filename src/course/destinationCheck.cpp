@@ -2,8 +2,9 @@
 
 #include "platform/Log.h"
 
-void destinationCheck::onTriggerEnter(sy::Collider& other) {
-  const std::string& n = other.gameObject().name();
+void destinationCheck::onTriggerEnter(sy::Collider& other) { entered(other.gameObject().name()); }
+
+void destinationCheck::entered(const std::string& n) {
   // Both wheels start a wait; the first to end loads the screen, which ends the other.
   if (n == "front wheel" || n == "rear wheel") startRoutine(lCompleteWait());
   sy::log::debug(n + "hitObj name");
@@ -14,4 +15,6 @@ sy::Routine destinationCheck::lCompleteWait() {
   sy::Engine::get().loadScene("levelcom");
 }
 
-SY_REGISTER(destinationCheck) { t.routine("lCompleteWait", &destinationCheck::lCompleteWait); }
+SY_REGISTER(destinationCheck) {
+  t.op("entered", &destinationCheck::entered).routine("lCompleteWait", &destinationCheck::lCompleteWait);
+}

@@ -3,6 +3,8 @@
 // "rear wheel": a wheel entering it opens the level-complete screen a second
 // later.
 
+#include <string>
+
 #include "platform/Physics.h"
 #include "platform/TypeInfo.h"
 
@@ -10,5 +12,7 @@ class destinationCheck : public sy::Component {
   SY_COMPONENT(destinationCheck)
  public:
   void onTriggerEnter(sy::Collider& other) override;
+  // What an object of that name entering the finish does.
+  void entered(const std::string& objectName);
   sy::Routine lCompleteWait();
 };
