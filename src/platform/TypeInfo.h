@@ -118,31 +118,40 @@ struct ValueTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
 // References given in files as {"ref": "path/to/object"} (or null).
 bool refPath(const Value& v, std::string& path, bool& isNull, std::string& err);
 
+// Links a reference field once the whole tree is built. `pick` turns the
+// object found at the path into the target (the object itself, or one of its
+// components), or null.
+template <class T, class Pick>
+bool deferRef(const Value& v, Ref<T>& out, LoadContext* ctx, std::string& e, Pick pick) {
+  std::string path;
+  bool isNull = false;
+  if (!refPath(v, path, isNull, e)) return false;
+  if (isNull) {
+    out.reset();
+    return true;
+  }
+  if (!ctx) {
+    e = "object references need a scene";
+    return false;
+  }
+  ctx->defer([&out, path, ctx, pick](std::string& err) {
+    GameObject* o = ctx->resolve(path);
+    T* t = o ? pick(*o) : nullptr;
+    if (!t) {
+      err = o ? "object '" + path + "' has no such component" : "no object '" + path + "'";
+      return false;
+    }
+    out.reset(t);
+    return true;
+  });
+  return true;
+}
+
 template <>
 struct ValueTraits<Ref<GameObject>> {
   static constexpr const char* kind = "{\"ref\": \"object\"}";
   static bool from(const Value& v, Ref<GameObject>& out, LoadContext* ctx, std::string& e) {
-    std::string path;
-    bool isNull = false;
-    if (!refPath(v, path, isNull, e)) return false;
-    if (isNull) {
-      out.reset();
-      return true;
-    }
-    if (!ctx) {
-      e = "object references need a scene";
-      return false;
-    }
-    ctx->defer([&out, path, ctx](std::string& err) {
-      GameObject* o = ctx->resolve(path);
-      if (!o) {
-        err = "no object '" + path + "'";
-        return false;
-      }
-      out.reset(o);
-      return true;
-    });
-    return true;
+    return deferRef(v, out, ctx, e, [](GameObject& o) { return &o; });
   }
   static Value to(const Ref<GameObject>& x) { return x ? Value(x->name()) : Value(); }
 };
@@ -151,28 +160,7 @@ template <class C>
 struct ValueTraits<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
   static constexpr const char* kind = "{\"ref\": \"object\"}";
   static bool from(const Value& v, Ref<C>& out, LoadContext* ctx, std::string& e) {
-    std::string path;
-    bool isNull = false;
-    if (!refPath(v, path, isNull, e)) return false;
-    if (isNull) {
-      out.reset();
-      return true;
-    }
-    if (!ctx) {
-      e = "object references need a scene";
-      return false;
-    }
-    ctx->defer([&out, path, ctx](std::string& err) {
-      GameObject* o = ctx->resolve(path);
-      C* c = o ? o->getComponent<C>() : nullptr;
-      if (!c) {
-        err = o ? "object '" + path + "' has no such component" : "no object '" + path + "'";
-        return false;
-      }
-      out.reset(c);
-      return true;
-    });
-    return true;
+    return deferRef(v, out, ctx, e, [](GameObject& o) { return o.getComponent<C>(); });
   }
   static Value to(const Ref<C>& x) { return x ? Value(x->name()) : Value(); }
 };
