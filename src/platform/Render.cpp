@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 
 #include "platform/Camera.h"
+#include "platform/Effects.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Mesh.h"
@@ -144,6 +146,8 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
   long lastUsed = 0;
+  Vec3 centre;  // bounding sphere in the mesh's own space
+  float radius = 0;
 };
 
 struct GpuTexture {
@@ -169,6 +173,30 @@ struct DrawItem {
   const GpuMesh* mesh;
   Mat4 model;
   float distance;
+  Vec3 centre;  // world bounding sphere
+  float radius;
+  bool inView;
+};
+
+// The six planes of a view-projection box, for dropping what lies outside.
+struct Frustum {
+  float p[6][4];
+  explicit Frustum(const Mat4& m) {
+    for (int i = 0; i < 3; ++i)
+      for (int sign = 0; sign < 2; ++sign) {
+        float* q = p[i * 2 + sign];
+        float k = sign ? -1.0f : 1.0f;
+        for (int c = 0; c < 4; ++c) q[c] = m.at(3, c) + k * m.at(i, c);
+        float len = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
+        if (len > 0)
+          for (float& v : std::span<float, 4>(q, 4)) v /= len;
+      }
+  }
+  bool sees(const Vec3& c, float r) const {
+    for (const auto& q : p)
+      if (q[0] * c.x + q[1] * c.y + q[2] * c.z + q[3] < -r) return false;
+    return true;
+  }
 };
 
 struct ScreenItem {
@@ -197,6 +225,8 @@ struct State {
   std::vector<DrawItem> opaque, faded;
   std::vector<ScreenItem> screen;
   std::vector<const Text3D*> texts3d;
+  std::vector<const ParticleSystem*> particleSystems;
+  std::vector<LiveParticle> particles;
   std::vector<SpriteVertex> verts;
   std::vector<Batch> batches;
   render::TextLayout layout;
@@ -251,6 +281,9 @@ const GpuMesh* gpuMesh(const std::shared_ptr<const Mesh>& m) {
   gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
   gl::BindVertexArray(0);
   g.count = static_cast<GLsizei>(idx.size());
+  Vec3 lo = m->boundsMin(), hi = m->boundsMax();
+  g.centre = (lo + hi) * 0.5f;
+  g.radius = (hi - lo).magnitude() * 0.5f;
   return &g;
 }
 
@@ -360,12 +393,17 @@ void collect(GameObject& o, SceneView& v, size_t& order) {
       auto* f = o.getComponent<MeshFilter>();
       const GpuMesh* g = f ? gpuMesh(f->mesh()) : nullptr;
       if (!g || g->count == 0) continue;
-      DrawItem d{r, g, o.transform().localToWorldMatrix(), 0};
+      Mat4 model = o.transform().localToWorldMatrix();
+      Vec3 sc = o.transform().lossyScale();
+      float grow = std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
+      DrawItem d{r, g, model, 0, model.transformPoint(g->centre), g->radius * grow, true};
       (r->color.a >= 0.999f ? s.opaque : s.faded).push_back(d);
     } else if (auto* img = dynamic_cast<ScreenImage*>(c)) {
       s.screen.push_back({o.transform().position().z, order++, img, nullptr});
     } else if (auto* txt = dynamic_cast<ScreenText*>(c)) {
       if (!txt->text.empty()) s.screen.push_back({o.transform().position().z, order++, nullptr, txt});
+    } else if (auto* ps = dynamic_cast<ParticleSystem*>(c)) {
+      if (ps->isAlive()) s.particleSystems.push_back(ps);
     } else if (auto* t3 = dynamic_cast<Text3D*>(c)) {
       if (!t3->text.empty()) s.texts3d.push_back(t3);
     } else if (auto* l = dynamic_cast<Light*>(c)) {
@@ -505,8 +543,9 @@ void shadowPass(const SunSetup& sun) {
   gl::PolygonOffset(2.0f, 4.0f);
   gl::UseProgram(s.depth.id);
   s.depth.set("uLightViewProj", sun.lightViewProj);
+  Frustum light(sun.lightViewProj);
   for (const DrawItem& d : s.opaque) {
-    if (!d.renderer->castShadows) continue;
+    if (!d.renderer->castShadows || !light.sees(d.centre, d.radius)) continue;
     s.depth.set("uModel", d.model);
     gl::BindVertexArray(d.mesh->vao);
     gl::DrawElements(GL_TRIANGLES, d.mesh->count, GL_UNSIGNED_INT, nullptr);
@@ -522,6 +561,10 @@ void drawMeshes(const std::vector<DrawItem>& items, const SunSetup& sun) {
   Program& p = s.mesh;
   for (const DrawItem& d : items) {
     const MeshRenderer& r = *d.renderer;
+    if (!d.inView) {
+      s.stats.meshesCulled++;
+      continue;
+    }
     if (r.color.a <= 0.001f) continue;  // faded out completely
     p.set("uModel", d.model);
     p.set("uNormalMat", transpose(d.model.inverse()));
@@ -579,6 +622,45 @@ void screenPass(int w, int h) {
   gl::DepthMask(GL_FALSE);
   gl::Disable(GL_CULL_FACE);
   flushSprites(Mat4::orthographic(0, static_cast<float>(w), 0, static_cast<float>(h), -1, 1));
+}
+
+// Camera-facing soft squares; blended ones first, then the glows added on top.
+void particlePass(const Mat4& viewProj, const Transform& cam) {
+  State& s = st();
+  if (s.particleSystems.empty()) return;
+  static const TextureRef disc = Textures::get("disc");
+  GLuint tex = disc ? gpuTexture(disc, false) : whiteTexture();
+  Vec3 right = cam.right() * 0.5f, up = cam.up() * 0.5f;
+  Vec3 camPos = cam.position();
+  std::vector<const ParticleSystem*>& systems = s.particleSystems;
+  std::stable_sort(systems.begin(), systems.end(), [&](const ParticleSystem* a, const ParticleSystem* b) {
+    if (a->additive() != b->additive()) return !a->additive();
+    return (a->transform().position() - camPos).sqrMagnitude() > (b->transform().position() - camPos).sqrMagnitude();
+  });
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_FALSE);
+  gl::Disable(GL_CULL_FACE);
+  bool additive = false;
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  for (const ParticleSystem* ps : systems) {
+    if (ps->additive() != additive) {
+      flushSprites(viewProj);
+      additive = ps->additive();
+      gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    }
+    s.particles.clear();
+    ps->collect(s.particles);
+    for (const LiveParticle& p : s.particles) {
+      if (!(p.size > 0) || p.color.a <= 0) continue;
+      Vec3 r = right * p.size, u = up * p.size;
+      Vec3 c[4] = {p.position - r - u, p.position + r - u, p.position + r + u, p.position - r + u};
+      pushQuad(tex, false, c, 0, 0, 1, 1, p.color);
+      s.stats.particlesDrawn++;
+    }
+  }
+  flushSprites(viewProj);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void texts3dPass(const Mat4& viewProj) {
@@ -756,6 +838,7 @@ void Render::drawFrame() {
   s.faded.clear();
   s.screen.clear();
   s.texts3d.clear();
+  s.particleSystems.clear();
   SceneView view;
   size_t order = 0;
   for (const auto& root : Engine::get().roots()) collect(*root, view, order);
@@ -807,6 +890,9 @@ void Render::drawFrame() {
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, s.shadowTex ? s.shadowTex : s.white);
     gl::BindSampler(1, s.samplerShadow);
+    Frustum seen(viewProj);
+    for (DrawItem& d : s.opaque) d.inView = seen.sees(d.centre, d.radius);
+    for (DrawItem& d : s.faded) d.inView = seen.sees(d.centre, d.radius);
     // Nearest first, so the depth test spares the shading of hidden pixels.
     for (DrawItem& d : s.opaque) d.distance = (Vec3{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)} - camPos).sqrMagnitude();
     std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
@@ -854,6 +940,7 @@ void Render::drawFrame() {
 
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    particlePass(viewProj, cam->transform());
     texts3dPass(viewProj);
   } else {
     gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));

@@ -19,7 +19,8 @@
 //
 // One frame (Render::drawFrame, installed as the engine's draw hook): shadow
 // map from the sun, opaque meshes nearest first, the sky behind them, faded
-// meshes farthest first and 3D texts, then the screen images and screen texts
+// meshes farthest first, particles (camera-facing soft squares, glows added)
+// and 3D texts, then the screen images and screen texts
 // by z, all with the main camera. Without a camera only the screen layer is
 // drawn, over black.
 // The GUI pass draws after this, then the window presents.
@@ -89,9 +90,11 @@ class RenderSettings : public Component {
 
 struct RenderStats {
   int meshesDrawn = 0;
+  int meshesCulled = 0;  // outside the camera's view
   int shadowCasters = 0;
   int screenItems = 0;
   int textGlyphs = 0;
+  int particlesDrawn = 0;
   int drawCalls = 0;
   long trianglesDrawn = 0;
 };

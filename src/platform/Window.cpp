@@ -139,6 +139,9 @@ void releaseAllKeys() {
 // ---------------------------------------------------------------- pointer
 
 // Window coordinates (top-left origin) to drawable pixels from the bottom-left.
+// A pointer on pixel (column, row) reports that pixel's centre: then the
+// bottom-left rectangles of screen images and the top-left ones of the GUI
+// (y' = H - y) both contain exactly the pixels they draw.
 Vec2 toScreen(float x, float y) {
   WindowState& s = ws();
   int ww = 1, wh = 1, dw = 1, dh = 1;
@@ -146,7 +149,7 @@ Vec2 toScreen(float x, float y) {
   SDL_GL_GetDrawableSize(s.window, &dw, &dh);
   float sx = static_cast<float>(dw) / static_cast<float>(std::max(ww, 1));
   float sy = static_cast<float>(dh) / static_cast<float>(std::max(wh, 1));
-  return {std::floor(x * sx), static_cast<float>(dh - 1) - std::floor(y * sy)};
+  return {std::floor(x * sx) + 0.5f, static_cast<float>(dh) - std::floor(y * sy) - 0.5f};
 }
 
 int pointerButton(Uint8 b) {
@@ -479,8 +482,7 @@ bool Window::pumpEvents() {
                   : e.type == SDL_FINGERUP   ? InputEvent::Type::TouchEnd
                                              : InputEvent::Type::TouchMove;
         ie.id = id;
-        ie.position = {std::floor(e.tfinger.x * static_cast<float>(dw)),
-                       static_cast<float>(dh - 1) - std::floor(e.tfinger.y * static_cast<float>(dh))};
+        ie.position = {e.tfinger.x * static_cast<float>(dw), (1.0f - e.tfinger.y) * static_cast<float>(dh)};
         Input::queue(ie);
         if (e.type == SDL_FINGERUP) s.fingers.erase(e.tfinger.fingerId);
         break;

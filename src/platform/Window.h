@@ -18,8 +18,10 @@
 // "a", "1", "escape", "left shift", "f1", "[1]" for the keypad, "enter" for
 // the keypad's enter, "return"); key repeats are dropped. Mouse buttons
 // 0 left, 1 right, 2 middle, positions in drawable pixels from the
-// bottom-left corner (y = H - 1 - row). Touches with ids from 0 in the order
-// fingers land. Joystick buttons as "joystick N button B" (N from 1 in the
+// bottom-left corner at the pixel's centre (column + 0.5, H - row - 0.5), so
+// screen-image rectangles and GUI rectangles (y' = H - y) both take exactly
+// the pixels they draw. Touches with ids from 0 in the order fingers land,
+// at (x·W, (1 − y)·H) of SDL's normalised finger position. Joystick buttons as "joystick N button B" (N from 1 in the
 // order devices appear) and "joystick button B"; the first stick's axes 0 and 1
 // feed "Horizontal" and "Vertical" beyond a dead zone. An accelerometer
 // feeds acceleration in g where the device has one (zero on desktops).

@@ -119,7 +119,8 @@ TEST_F(ScreenParts, ShowcaseSceneSetsTheFieldsItNames) {
   EXPECT_FALSE(panel->texture);
   auto* badge = Engine::get().find("ShowcaseBadge")->getComponent<ScreenImage>();
   ASSERT_TRUE(badge->texture);
-  EXPECT_EQ(badge->texture->name(), "panel");
+  EXPECT_EQ(badge->texture->name(), "showcase/badge");  // a PNG file under art/
+  EXPECT_EQ(badge->texture->width(), 256);
   auto* title = Engine::get().find("ShowcaseTitle")->getComponent<ScreenText>();
   EXPECT_EQ(title->anchor, TextAnchor::UpperCenter);
   EXPECT_EQ(title->fontSize, 34);

@@ -139,7 +139,8 @@ TEST_F(WindowInput, MouseButtonsAndPositionFromTheBottomLeft) {
   mouseButton(SDL_BUTTON_LEFT, true, 10, 20);
   pump();
   EXPECT_TRUE(Input::getMouseButtonDown(0));
-  EXPECT_EQ(Input::mousePosition(), Vec2(10, 480 - 1 - 20));
+  // The centre of the pixel at column 10, row 20 from the top.
+  EXPECT_EQ(Input::mousePosition(), Vec2(10.5f, 480 - 20 - 0.5f));
   mouseButton(SDL_BUTTON_LEFT, false, 10, 20);
   mouseButton(SDL_BUTTON_RIGHT, true, 0, 0);
   mouseButton(SDL_BUTTON_MIDDLE, true, 639, 479);
@@ -147,17 +148,23 @@ TEST_F(WindowInput, MouseButtonsAndPositionFromTheBottomLeft) {
   EXPECT_TRUE(Input::getMouseButtonUp(0));
   EXPECT_TRUE(Input::getMouseButtonDown(1));
   EXPECT_TRUE(Input::getMouseButtonDown(2));
-  EXPECT_EQ(Input::mousePosition(), Vec2(639, 0));  // the bottom-right pixel
+  EXPECT_EQ(Input::mousePosition(), Vec2(639.5f, 0.5f));  // the bottom-right pixel
 
   SDL_Event m{};
   m.type = SDL_MOUSEMOTION;
   m.motion.x = 100;
-  m.motion.y = 479 - 50;
+  m.motion.y = 479 - 50;  // the row whose centre is 50.5 from the bottom
   SDL_PushEvent(&m);
   pump();
-  EXPECT_EQ(Input::mousePosition(), Vec2(100, 50));
+  EXPECT_EQ(Input::mousePosition(), Vec2(100.5f, 50.5f));
   EXPECT_FLOAT_EQ(Input::getAxis("Mouse X"), (100 - 639) * 0.1f);
   EXPECT_FLOAT_EQ(Input::getAxis("Mouse Y"), 50 * 0.1f);
+  // The pixel a pointer is on lies inside a screen rectangle drawn over it
+  // and inside the GUI rectangle (top-left origin) of the same pixels.
+  sy::Rect bottomLeft{100, 50, 1, 1}, topLeft{100, 480 - 51, 1, 1};
+  EXPECT_TRUE(bottomLeft.contains(Input::mousePosition()));
+  Vec2 p = Input::mousePosition();
+  EXPECT_TRUE(topLeft.contains({p.x, 480 - p.y}));
 
   SDL_Event w{};
   w.type = SDL_MOUSEWHEEL;
@@ -180,7 +187,7 @@ TEST_F(WindowInput, FingersBecomeTouchesWithPhasesAndSmallIds) {
   ASSERT_EQ(Input::touchCount(), 1);
   EXPECT_EQ(Input::getTouch(0).fingerId, 0);
   EXPECT_EQ(Input::getTouch(0).phase, sy::TouchPhase::Began);
-  EXPECT_EQ(Input::getTouch(0).position, Vec2(160, 480 - 1 - 240));
+  EXPECT_EQ(Input::getTouch(0).position, Vec2(160, 240));
   EXPECT_TRUE(Input::getMouseButtonDown(0));  // the first touch acts as the pointer
 
   finger(SDL_FINGERDOWN, 42, 0.75f, 0.25f);
@@ -188,7 +195,7 @@ TEST_F(WindowInput, FingersBecomeTouchesWithPhasesAndSmallIds) {
   pump();
   ASSERT_EQ(Input::touchCount(), 2);
   EXPECT_EQ(Input::getTouch(0).phase, sy::TouchPhase::Moved);
-  EXPECT_EQ(Input::getTouch(0).position, Vec2(320, 239));
+  EXPECT_EQ(Input::getTouch(0).position, Vec2(320, 240));
   EXPECT_EQ(Input::getTouch(1).fingerId, 1);
   EXPECT_EQ(Input::getTouch(1).phase, sy::TouchPhase::Began);
 

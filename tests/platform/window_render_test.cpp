@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "platform/Camera.h"
+#include "platform/Effects.h"
 #include "platform/Engine.h"
+#include "platform/Gui.h"
 #include "platform/Image.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -156,6 +158,44 @@ TEST_F(WindowRender, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
   EXPECT_EQ(sy::Render::lastStats().meshesDrawn, all - 5);
 }
 
+TEST_F(WindowRender, WhatLiesOutsideTheViewIsNotDrawn) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  frame();
+  int drawn = sy::Render::lastStats().meshesDrawn;
+  sy::GameObject* behind = e.createObject("Behind the camera");
+  behind->transform().setPosition({0, 7, -40});
+  behind->addComponent<sy::MeshFilter>()->shape = "sphere";
+  behind->addComponent<sy::MeshRenderer>();
+  frame();
+  EXPECT_EQ(sy::Render::lastStats().meshesDrawn, drawn);
+  EXPECT_EQ(sy::Render::lastStats().meshesCulled, 1);
+  // Once in front of the camera it is drawn.
+  behind->transform().setPosition({0, 5, 0});
+  frame();
+  EXPECT_EQ(sy::Render::lastStats().meshesDrawn, drawn + 1);
+}
+
+TEST_F(WindowRender, ParticlesAreDrawnAsSoftSquares) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  frame();
+  Frame before = grab();
+  sy::GameObject* o = e.createObject("Sparks");
+  o->transform().setPosition({0, 8, -6});  // in the sky part of the view
+  auto* ps = o->addComponent<sy::ParticleSystem>();
+  ps->preset = "fireworks";
+  ps->play();
+  ps->emit(200);
+  frame();
+  Frame after = grab();
+  EXPECT_GT(sy::Render::lastStats().particlesDrawn, 100);
+  int changed = 0;
+  for (int y = 360; y < 720; y += 2)
+    for (int x = 300; x < 980; x += 2) changed += !near(before.at(x, y), after.at(x, y), 8.0f / 255.0f);
+  EXPECT_GT(changed, 100);
+}
+
 TEST_F(WindowRender, FadedImageBlendsWithWhatIsBehind) {
   Engine& e = Engine::get();
   ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
@@ -294,6 +334,27 @@ TEST_F(WindowRender, SameFrameTwiceGivesTheSamePixels) {
   frame();
   Frame b = grab();
   EXPECT_EQ(a.rgba, b.rgba);
+}
+
+TEST_F(WindowRender, GuiPassIsDrawnOverTheFrameAndInTheScreenshot) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  frame();
+  Frame before = grab();
+  ASSERT_TRUE(sy::Gui::hasRenderer());
+  sy::GameObject* o = e.createObject("Go Button");
+  auto* b = o->addComponent<sy::GuiButton>();
+  b->rect = {900, 40, 200, 60};  // pixels from the top-left
+  b->caption = "GO";
+  frame();
+  frame();
+  Frame after = grab();
+  // The button's dark plate over the sky, beside its caption, at (920, 50) from the top.
+  Color was = before.at(920, 720 - 1 - 50), now = after.at(920, 720 - 1 - 50);
+  EXPECT_LT(now.r + now.g + now.b, (was.r + was.g + was.b) * 0.6f) << str(was) << " -> " << str(now);
+  EXPECT_GT(sy::Gui::lastPassStats().vertices, 0);
+  // Outside it nothing changed.
+  EXPECT_TRUE(near(before.at(700, 700), after.at(700, 700), 0.5f / 255.0f));
 }
 
 TEST_F(WindowRender, WithoutACameraOnlyTheScreenLayerIsDrawn) {
