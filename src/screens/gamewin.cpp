@@ -66,8 +66,26 @@ void gamewin::layout() {
   fade(Totaltext.get(), 0.3f, 0.1f);
 }
 
+namespace {
+
+// The course time to rate, as minutes and seconds. The level camera's timer
+// runs on for the second between the finish and this screen; on a truck
+// course the truck noted the time as the finish line was crossed, which is
+// the time its course timer showed then, so that is the one rated.
+void ratedTime(int& m, int& s) {
+  m = camer::displayMinutes;
+  s = camer::displaySeconds;
+  if (!course::isTruckCourse(camer::LevelName)) return;
+  sy::Value v = sy::ClassFields::get("JControlledCar.totalSeconds");
+  if (!v.isNumber()) return;
+  splitTime(static_cast<int>(v.asInt()), m, s);
+}
+
+}  // namespace
+
 void gamewin::showRating() {
-  const int m = camer::displayMinutes, s = camer::displaySeconds;
+  int m = 0, s = 0;
+  ratedTime(m, s);
   sy::log::debug(totalSecsLine(m, s));
   levelscore = levelScore(Motorcycle_Controller::CurrentLevel, m, s);
   sy::ScreenImage* stars[] = {lcstar1.get(), lcstar2.get(), lcstar3.get()};

@@ -1,6 +1,7 @@
 #include "screens/levelCompleteRules.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace levelcomplete {
 
@@ -8,6 +9,11 @@ int levelScore(int course, int minutes, int seconds) {
   const int minuteLimit = course < 8 ? 1 : 2;
   if (minutes >= minuteLimit) return 200;
   return seconds < 51 ? 1000 : 500;
+}
+
+void splitTime(int rounded, int& minutes, int& seconds) {
+  minutes = std::abs(rounded / 60);
+  seconds = std::abs(rounded % 60);
 }
 
 bool starEarned(int star, int levelscore) {

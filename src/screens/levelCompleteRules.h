@@ -10,6 +10,10 @@ namespace levelcomplete {
 // on two; minutes and seconds are tested separately (1:30 on course 8 is 1000).
 int levelScore(int course, int minutes, int seconds);
 
+// A rounded course time (seconds, negative when counting up) as the level
+// camera shows it: minutes and the seconds 0 to 59, both without sign.
+void splitTime(int roundedSeconds, int& minutes, int& seconds);
+
 // Stars shown for `gamewin`'s points: star k when the points pass 199, 499, 999.
 bool starEarned(int star, int levelscore);
 int starCount(int levelscore);

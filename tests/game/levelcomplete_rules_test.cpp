@@ -63,6 +63,18 @@ TEST(LevelCompleteProgress, UnlockOnlyRises) {
   for (const Case& c : cases) EXPECT_EQ(raisedUnlock(c.stored, c.next), c.expected) << c.stored << " " << c.next;
 }
 
+TEST(LevelCompleteProgress, SplitTimeLikeTheCourseTimer) {
+  struct Case {
+    int rounded, m, s;
+  } cases[] = {{0, 0, 0}, {-50, 0, 50}, {-60, 1, 0}, {-75, 1, 15}, {75, 1, 15}, {-3599, 59, 59}};
+  for (const Case& c : cases) {
+    int m = -1, s = -1;
+    splitTime(c.rounded, m, s);
+    EXPECT_EQ(m, c.m) << c.rounded;
+    EXPECT_EQ(s, c.s) << c.rounded;
+  }
+}
+
 TEST(LevelCompleteLabels, TextsAndRectangles) {
   EXPECT_EQ(totalSecsLine(0, 50), "_totalSecs++++++0Sec50");
   EXPECT_EQ(totalSecsLine(12, 3), "_totalSecs++++++12Sec3");

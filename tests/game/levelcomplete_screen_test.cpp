@@ -111,6 +111,33 @@ INSTANTIATE_TEST_SUITE_P(Cases, GamewinRating,
                                            RunCase{3, 1, 0, 200, false, false}, RunCase{8, 1, 50, 1000, true, true},
                                            RunCase{8, 1, 51, 500, true, false}, RunCase{8, 2, 0, 200, false, false}));
 
+TEST_F(LevelComplete, TruckRunIsRatedAtTheFinishLine) {
+  // The truck noted -50 (50 s) at the line; the timer ran on to 0:51 before
+  // the screen loaded.
+  struct Case {
+    const char* course;
+    int atLine;
+    int points;
+  } cases[] = {{"VelkLevel-1", -50, 1000}, {"VelkLevel-2", -59, 500}, {"VelkLevel-3", -75, 200},
+               {"Level3", -50, 500}};  // motorcycle courses rate the camera's time
+  for (const Case& c : cases) {
+    camer::LevelName = c.course;
+    camer::displayMinutes = 0;
+    camer::displaySeconds = 51;
+    std::string err;
+    ASSERT_TRUE(sy::ClassFields::setFromText("JControlledCar.totalSeconds", std::to_string(c.atLine), err)) << err;
+    sy::log::Capture cap;
+    open("levelcom");
+    EXPECT_EQ(gamewin::levelscore, c.points) << c.course;
+    int m = 0, sec = 0;
+    levelcomplete::splitTime(c.atLine, m, sec);
+    const bool truck = std::string(c.course).rfind("VelkLevel-", 0) == 0;
+    EXPECT_TRUE(cap.contains(sy::log::Level::Debug, truck ? levelcomplete::totalSecsLine(m, sec)
+                                                            : levelcomplete::totalSecsLine(0, 51)))
+        << c.course;
+  }
+}
+
 TEST_F(LevelComplete, PointsAddUpOnEveryVisit) {
   camer::displaySeconds = 40;
   open("levelcom");
