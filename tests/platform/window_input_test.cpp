@@ -243,6 +243,23 @@ TEST_F(WindowInput, JoystickButtonsAndStickAxes) {
   EXPECT_EQ(Input::getAxis("Vertical"), 0.0f);
 }
 
+TEST_F(WindowInput, F11TogglesFullscreenAndStillReachesTheGame) {
+  ASSERT_FALSE(Window::fullscreen());
+  key(SDLK_F11, true);
+  pump();
+  EXPECT_TRUE(Input::getKeyDown("f11"));
+  EXPECT_TRUE(Window::fullscreen());
+  key(SDLK_F11, false);
+  key(SDLK_F11, true);
+  pump();
+  EXPECT_FALSE(Window::fullscreen());
+  // The screen size still follows the drawable, whatever the mode gave.
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
+  EXPECT_EQ(sy::Screen::width(), w);
+  EXPECT_EQ(sy::Screen::height(), h);
+}
+
 TEST_F(WindowInput, NoAccelerometerReadsZeroOnADesktop) {
   for (int i = 0; i < 3; ++i) pump();
   EXPECT_EQ(Input::acceleration(), sy::Vec3());
