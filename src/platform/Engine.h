@@ -135,6 +135,9 @@ class Engine {
 
   // Internal, for Component and GameObject.
   void structureChanged() { ++structureVersion_; }
+  // Bumped on every change of the object tree or of activity (the physics
+  // layer re-resolves which colliders belong to which body when it moves).
+  uint64_t structureVersion() const { return structureVersion_; }
   void activate(GameObject& o);
   void deactivate(GameObject& o);
   void awakeTree(GameObject& o);

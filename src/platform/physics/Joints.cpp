@@ -1,0 +1,348 @@
+// Joints: fixed, hinge and configurable, on Bullet's constraints, with the
+// configurable drives as implicit spring-dampers of our own (stable at any
+// stiffness, with a true maximum force).
+
+#include <BulletDynamics/ConstraintSolver/btFixedConstraint.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Log.h"
+#include "platform/physics/World.h"
+
+namespace sy {
+
+using phys::bt;
+using phys::sv;
+using phys::World;
+
+namespace {
+
+float invMassAt(const btRigidBody* rb, const btVector3& rel, const btVector3& n) {
+  if (!rb || rb->getInvMass() == 0) return 0;
+  btVector3 rn = rel.cross(n);
+  return rb->getInvMass() + rn.dot(rb->getInvInertiaTensorWorld() * rn);
+}
+
+// Joint axes in the object's space: x = axis, y = secondary made orthogonal, z = x cross y.
+btMatrix3x3 jointBasis(Vec3 x, Vec3 y) {
+  x = x.normalized();
+  if (x.sqrMagnitude() == 0) x = Vec3::right();
+  y = y - x * dot(x, y);
+  if (y.normalized().sqrMagnitude() == 0) y = std::fabs(x.y) < 0.9f ? Vec3::up() - x * x.y : Vec3::forward() - x * x.z;
+  y = y.normalized();
+  Vec3 z = cross(x, y);
+  return btMatrix3x3(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+}
+
+btTransform offsetFrame(const btTransform& objFrame, const Vec3& comOffset) {
+  btTransform t = objFrame;
+  t.setOrigin(objFrame.getOrigin() - bt(comOffset));
+  return t;
+}
+
+// Bullet's hinge turns about its frame's z: move our x (the axis) there.
+btTransform hingeFrame(const btTransform& f) {
+  const btMatrix3x3& m = f.getBasis();
+  btVector3 x = m.getColumn(0), y = m.getColumn(1), z = m.getColumn(2);
+  btMatrix3x3 h(y.x(), z.x(), x.x(), y.y(), z.y(), x.y(), y.z(), z.z(), x.z());
+  return btTransform(h, f.getOrigin());
+}
+
+float rad(float deg) { return deg * kDeg2Rad; }
+
+std::vector<float> limitsOf(const Joint& j) {
+  std::vector<float> v;
+  if (auto* h = dynamic_cast<const HingeJoint*>(&j)) {
+    v = {h->useLimits ? 1.0f : 0.0f, h->minAngle, h->maxAngle, h->useMotor ? 1.0f : 0.0f, h->motorTargetVelocity,
+         h->motorForce};
+  } else if (auto* c = dynamic_cast<const ConfigurableJoint*>(&j)) {
+    v = {float(c->xMotion), float(c->yMotion), float(c->zMotion), float(c->angularXMotion), float(c->angularYMotion),
+         float(c->angularZMotion), c->linearLimit.limit, c->linearLimit.bounciness, c->lowAngularXLimit.limit,
+         c->highAngularXLimit.limit, c->angularYLimit.limit, c->angularZLimit.limit};
+  }
+  return v;
+}
+
+void applyLimits(Joint::Impl* j, float dt) {
+  Joint& jt = *j->owner;
+  if (auto* h = dynamic_cast<HingeJoint*>(&jt)) {
+    auto* c = static_cast<btHingeConstraint*>(j->constraint.get());
+    if (h->useLimits)
+      c->setLimit(rad(std::min(h->minAngle, h->maxAngle)), rad(std::max(h->minAngle, h->maxAngle)));
+    else
+      c->setLimit(1, -1);
+    c->enableAngularMotor(h->useMotor, rad(h->motorTargetVelocity), std::max(0.0f, h->motorForce) * dt);
+  } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(&jt)) {
+    auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j->constraint.get());
+    const JointMotion lin[3] = {cj->xMotion, cj->yMotion, cj->zMotion};
+    const JointMotion ang[3] = {cj->angularXMotion, cj->angularYMotion, cj->angularZMotion};
+    float L = std::fabs(cj->linearLimit.limit);
+    for (int i = 0; i < 3; ++i) {
+      if (lin[i] == JointMotion::Locked)
+        c->setLimit(i, 0, 0);
+      else if (lin[i] == JointMotion::Limited)
+        c->setLimit(i, -L, L);
+      else
+        c->setLimit(i, 1, -1);
+      c->setBounce(i, std::clamp(cj->linearLimit.bounciness, 0.0f, 1.0f));
+    }
+    float lo[3] = {rad(std::min(cj->lowAngularXLimit.limit, cj->highAngularXLimit.limit)),
+                   -rad(std::fabs(cj->angularYLimit.limit)), -rad(std::fabs(cj->angularZLimit.limit))};
+    float hi[3] = {rad(std::max(cj->lowAngularXLimit.limit, cj->highAngularXLimit.limit)),
+                   rad(std::fabs(cj->angularYLimit.limit)), rad(std::fabs(cj->angularZLimit.limit))};
+    for (int i = 0; i < 3; ++i) {
+      if (ang[i] == JointMotion::Locked)
+        c->setLimit(3 + i, 0, 0);
+      else if (ang[i] == JointMotion::Limited)
+        c->setLimit(3 + i, lo[i], hi[i]);
+      else
+        c->setLimit(3 + i, 1, -1);
+    }
+  }
+  j->limitsApplied = limitsOf(jt);
+}
+
+}  // namespace
+
+// --------------------------------------------------------------- component
+
+Joint::Joint() : impl_(new Impl) { impl_->owner = this; }
+
+Joint::~Joint() {
+  if (impl_->registered) World::get().removeJoint(impl_);
+  delete impl_;
+}
+
+void Joint::onEnable() { World::get().addJoint(impl_); }
+void Joint::onDisable() { World::get().removeJoint(impl_); }
+
+bool Joint::isFormed() const { return impl_->constraint != nullptr; }
+
+float HingeJoint::angle() const {
+  auto* c = static_cast<btHingeConstraint*>(impl()->constraint.get());
+  if (!c) return 0;
+  return c->getHingeAngle() * kRad2Deg;
+}
+
+Vec3 ConfigurableJoint::currentPosition() const {
+  auto* c = static_cast<btGeneric6DofSpring2Constraint*>(impl()->constraint.get());
+  if (!c) return {};
+  c->calculateTransforms();
+  return {c->getRelativePivotPosition(0), c->getRelativePivotPosition(1), c->getRelativePivotPosition(2)};
+}
+
+const TypeInfo& Joint::staticType() {
+  static const TypeInfo* info = [] {
+    auto* ti = new TypeInfo;
+    ti->name = "Joint";
+    TypeBuilder<Joint> b(*ti);
+    b.field("connectedBody", &Joint::connectedBody)
+        .field("anchor", &Joint::anchor)
+        .field("axis", &Joint::axis)
+        .field("breakForce", &Joint::breakForce)
+        .field("breakTorque", &Joint::breakTorque)
+        .field("enableCollision", &Joint::enableCollision);
+    return ti;
+  }();
+  return *info;
+}
+static detail::TypeRegistrar sy_registrar_Joint(Joint::staticType());
+
+SY_REGISTER_DERIVED(FixedJoint, Joint) {}
+
+SY_REGISTER_DERIVED(HingeJoint, Joint) {
+  t.field("useLimits", &HingeJoint::useLimits)
+      .field("minAngle", &HingeJoint::minAngle)
+      .field("maxAngle", &HingeJoint::maxAngle)
+      .field("useMotor", &HingeJoint::useMotor)
+      .field("motorTargetVelocity", &HingeJoint::motorTargetVelocity)
+      .field("motorForce", &HingeJoint::motorForce);
+}
+
+SY_REGISTER_DERIVED(ConfigurableJoint, Joint) {
+  t.field("xMotion", &ConfigurableJoint::xMotion)
+      .field("yMotion", &ConfigurableJoint::yMotion)
+      .field("zMotion", &ConfigurableJoint::zMotion)
+      .field("angularXMotion", &ConfigurableJoint::angularXMotion)
+      .field("angularYMotion", &ConfigurableJoint::angularYMotion)
+      .field("angularZMotion", &ConfigurableJoint::angularZMotion)
+      .field("secondaryAxis", &ConfigurableJoint::secondaryAxis)
+      .field("linearLimit", &ConfigurableJoint::linearLimit)
+      .field("lowAngularXLimit", &ConfigurableJoint::lowAngularXLimit)
+      .field("highAngularXLimit", &ConfigurableJoint::highAngularXLimit)
+      .field("angularYLimit", &ConfigurableJoint::angularYLimit)
+      .field("angularZLimit", &ConfigurableJoint::angularZLimit)
+      .field("xDrive", &ConfigurableJoint::xDrive)
+      .field("yDrive", &ConfigurableJoint::yDrive)
+      .field("zDrive", &ConfigurableJoint::zDrive)
+      .field("targetPosition", &ConfigurableJoint::targetPosition);
+}
+
+// ------------------------------------------------------------------- world
+
+namespace phys {
+
+void World::unformJoint(Joint::Impl* j) {
+  if (!j->constraint) return;
+  if (dyn_) dyn_->removeConstraint(j->constraint.get());
+  for (Rigidbody::Impl* b : {j->a, j->b})
+    if (b) b->joints.erase(std::remove(b->joints.begin(), b->joints.end(), j), b->joints.end());
+  if (j->a && j->a->rb) j->a->rb->activate(true);
+  if (j->b && j->b->rb && !j->b->kinematic) j->b->rb->activate(true);
+  j->constraint.reset();
+  j->a = j->b = nullptr;
+}
+
+void World::stepJoints(float dt) {
+  for (Joint::Impl* j : joints_) {
+    Joint& jt = *j->owner;
+    if (j->broken) continue;
+    Rigidbody* own = jt.gameObject().getComponent<Rigidbody>();
+    Rigidbody* other = jt.connectedBody.get();
+    auto report = [&](bool& flag, const std::string& what) {
+      if (!flag) log::error(describe(jt) + ": " + what + "; the joint does nothing");
+      flag = true;
+      unformJoint(j);
+    };
+    if (!own) {
+      report(j->reportedNoBody, "needs a Rigidbody on its object");
+      continue;
+    }
+    if (!other) {
+      report(j->reportedNoConnected, "has no connected body");
+      continue;
+    }
+    if (other == own) {
+      report(j->reportedNoConnected, "is connected to its own body");
+      continue;
+    }
+    j->reportedNoBody = j->reportedNoConnected = false;
+    ensureBody(own->impl());
+    ensureBody(other->impl());
+    Rigidbody::Impl* a = own->impl();
+    Rigidbody::Impl* b = other->impl();
+    if (!a->inWorld || !b->inWorld) {
+      unformJoint(j);
+      continue;
+    }
+    if (j->constraint && (j->a != a || j->b != b || !(j->anchor == jt.anchor) || !(j->axis == jt.axis) ||
+                          j->enableCollision != jt.enableCollision || j->breakForce != jt.breakForce ||
+                          j->breakTorque != jt.breakTorque ||
+                          (dynamic_cast<ConfigurableJoint*>(&jt) &&
+                           !(j->secondary == static_cast<ConfigurableJoint&>(jt).secondaryAxis))))
+      unformJoint(j);
+
+    if (!j->constraint) {
+      // Formed where the bodies are now.
+      const Transform& t = jt.transform();
+      Quat orot = t.rotation();
+      Vec3 anchorWorld = t.transformPoint(jt.anchor);
+      Vec3 secondary = Vec3::up();
+      if (auto* cj = dynamic_cast<ConfigurableJoint*>(&jt)) secondary = cj->secondaryAxis;
+      btMatrix3x3 basis = jointBasis(jt.axis, secondary);
+      btTransform objA(btQuaternion(orot.x, orot.y, orot.z, orot.w), bt(t.position()));
+      btTransform world(objA.getBasis() * basis, bt(anchorWorld));
+      const Transform& tb = other->transform();
+      Quat brot = tb.rotation();
+      btTransform objB(btQuaternion(brot.x, brot.y, brot.z, brot.w), bt(tb.position()));
+      j->frameObjA = objA.inverse() * world;
+      j->frameObjB = objB.inverse() * world;
+      j->offsetA = a->comOffset;
+      j->offsetB = b->comOffset;
+      btTransform fa = offsetFrame(j->frameObjA, a->comOffset);
+      btTransform fb = offsetFrame(j->frameObjB, b->comOffset);
+      btRigidBody& ra = *a->rb;
+      btRigidBody& rb = *b->rb;
+      if (dynamic_cast<HingeJoint*>(&jt))
+        j->constraint = std::make_unique<btHingeConstraint>(ra, rb, hingeFrame(fa), hingeFrame(fb), false);
+      else if (dynamic_cast<ConfigurableJoint*>(&jt))
+        j->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(ra, rb, fa, fb, RO_XYZ);
+      else
+        j->constraint = std::make_unique<btFixedConstraint>(ra, rb, fa, fb);
+      float limit = std::min(jt.breakForce, jt.breakTorque);
+      if (std::isfinite(limit) && limit >= 0) j->constraint->setBreakingImpulseThreshold(limit * dt);
+      dyn_->addConstraint(j->constraint.get(), !jt.enableCollision);
+      j->a = a;
+      j->b = b;
+      j->anchor = jt.anchor;
+      j->axis = jt.axis;
+      j->secondary = secondary;
+      j->enableCollision = jt.enableCollision;
+      j->breakForce = jt.breakForce;
+      j->breakTorque = jt.breakTorque;
+      a->joints.push_back(j);
+      b->joints.push_back(j);
+      applyLimits(j, dt);
+      ra.activate(true);
+      if (!b->kinematic) rb.activate(true);
+    } else {
+      if (!(j->offsetA == a->comOffset) || !(j->offsetB == b->comOffset)) {
+        btTransform fa = offsetFrame(j->frameObjA, a->comOffset);
+        btTransform fb = offsetFrame(j->frameObjB, b->comOffset);
+        if (auto* h = dynamic_cast<btHingeConstraint*>(j->constraint.get()))
+          h->setFrames(hingeFrame(fa), hingeFrame(fb));
+        else
+          static_cast<btGeneric6DofSpring2Constraint*>(j->constraint.get())->setFrames(fa, fb);
+        j->offsetA = a->comOffset;
+        j->offsetB = b->comOffset;
+      }
+      if (limitsOf(jt) != j->limitsApplied) {
+        applyLimits(j, dt);
+        a->rb->activate(true);
+      }
+      if (auto* h = dynamic_cast<HingeJoint*>(&jt); h && h->useMotor)
+        static_cast<btHingeConstraint*>(j->constraint.get())->setMaxMotorImpulse(std::max(0.0f, h->motorForce) * dt);
+    }
+
+    // Configurable drives: pull the connected anchor toward the target.
+    auto* cj = dynamic_cast<ConfigurableJoint*>(&jt);
+    if (!cj) continue;
+    auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j->constraint.get());
+    const JointDrive* drives[3] = {&cj->xDrive, &cj->yDrive, &cj->zDrive};
+    const JointMotion motion[3] = {cj->xMotion, cj->yMotion, cj->zMotion};
+    bool calculated = false;
+    for (int i = 0; i < 3; ++i) {
+      const JointDrive& dr = *drives[i];
+      float k = dr.positionSpring, damp = dr.positionDamper;
+      if (motion[i] == JointMotion::Locked || !(k > 0 || damp > 0) || !std::isfinite(k) || !std::isfinite(damp)) continue;
+      if (!calculated) {
+        c->calculateTransforms();
+        calculated = true;
+      }
+      btRigidBody* ra = a->rb.get();
+      btRigidBody* rb = b->rb.get();
+      btVector3 axis = c->getCalculatedTransformA().getBasis().getColumn(i);
+      btVector3 pa = c->getCalculatedTransformA().getOrigin(), pb = c->getCalculatedTransformB().getOrigin();
+      btVector3 relA = pa - ra->getCenterOfMassPosition(), relB = pb - rb->getCenterOfMassPosition();
+      float p = c->getRelativePivotPosition(i);
+      float pdot = (rb->getVelocityInLocalPoint(relB) - ra->getVelocityInLocalPoint(relA)).dot(axis);
+      float invM = invMassAt(ra, relA, axis) + invMassAt(rb, relB, axis);
+      if (!(invM > 0)) continue;
+      float target = cj->targetPosition[i];
+      float F = (k * (target - p) - (k * dt + damp) * pdot) / (1.0f + (k * dt + damp) * dt * invM);
+      float maxF = std::fabs(dr.maximumForce);
+      F = std::clamp(F, -maxF, maxF);
+      float J = F * dt;
+      if (!std::isfinite(J) || J == 0) continue;
+      rb->applyImpulse(axis * J, relB);
+      ra->applyImpulse(-axis * J, relA);
+      ra->activate(true);
+      if (!b->kinematic) rb->activate(true);
+    }
+  }
+}
+
+void World::checkBrokenJoints() {
+  for (Joint::Impl* j : joints_) {
+    if (!j->constraint || j->constraint->isEnabled()) continue;
+    log::debug(describe(*j->owner) + ": broke");
+    unformJoint(j);
+    j->broken = true;
+    Engine::get().destroy(j->owner);
+  }
+}
+
+}  // namespace phys
+}  // namespace sy

@@ -1,0 +1,451 @@
+// Wheel colliders: suspension ray, spring-damper and tyre.
+//
+// The model, per physics step and wheel:
+//  - A ray from the wheel centre down the object's -y axis, suspension
+//    distance + radius long, finds the ground (triggers and the vehicle's own
+//    colliders are not ground).
+//  - Suspension: an implicit spring-damper along the wheel's up axis, so any
+//    stiffness stays stable at the fixed step; it only pushes. Past its
+//    travel a bump stop takes up the rest without bounce. The load it
+//    carries is what the tyre may grip with.
+//  - Tyre: velocity-level grip. The wheel has its own spin and inertia; motor
+//    torque spins it, the brake (plus a little rolling resistance) holds it,
+//    and the ground's grip makes wheel surface and ground meet: the impulse
+//    that would stop all slip this step is taken as long as the grip allows
+//    (extremum value x load), within a friction ellipse of the forward and
+//    sideways grip. When the tyre slides, grip falls with the sliding speed
+//    along the friction curve. Reactions go to a movable ground.
+// Sequential impulses of this kind cannot overshoot, so a heavy truck sits
+// still on its springs, climbs under power and lands without bouncing off.
+
+#include <algorithm>
+#include <cmath>
+
+#include <LinearMath/btTransformUtil.h>
+
+#include "platform/Log.h"
+#include "platform/physics/World.h"
+
+namespace sy {
+
+using phys::bt;
+using phys::Holder;
+using phys::Kind;
+using phys::sv;
+using phys::World;
+
+namespace {
+
+constexpr float kMaxSpin = 1000.0f;  // rad/s
+
+float invMassAt(const btRigidBody* rb, const btVector3& rel, const btVector3& n) {
+  if (!rb || rb->getInvMass() == 0) return 0;
+  btVector3 rn = rel.cross(n);
+  return rb->getInvMass() + rn.dot(rb->getInvInertiaTensorWorld() * rn);
+}
+
+btRigidBody* movableGround(Holder* h) {
+  if (!h) return nullptr;
+  btRigidBody* g = btRigidBody::upcast(h->obj);
+  return g && g->getInvMass() > 0 ? g : nullptr;
+}
+
+btVector3 groundVelocity(Holder* h, const btVector3& p, float dt) {
+  btRigidBody* g = h ? btRigidBody::upcast(h->obj) : nullptr;
+  if (!g || g->isStaticObject()) return btVector3(0, 0, 0);
+  if (g->isKinematicObject()) {
+    // Moved by code this step: the velocity of that move (Bullet works it out only during the step).
+    btVector3 lin, ang;
+    btTransformUtil::calculateVelocity(g->getInterpolationWorldTransform(), g->getWorldTransform(), dt, lin, ang);
+    return lin + ang.cross(p - g->getWorldTransform().getOrigin());
+  }
+  return g->getVelocityInLocalPoint(p - g->getCenterOfMassPosition());
+}
+
+bool groundMoves(Holder* h) {
+  btRigidBody* g = h ? btRigidBody::upcast(h->obj) : nullptr;
+  if (!g || g->isStaticObject()) return false;
+  if (g->isKinematicObject()) return !(g->getInterpolationWorldTransform() == g->getWorldTransform());
+  return g->isActive();
+}
+
+bool finiteF(float v) { return std::isfinite(v); }
+bool finite(const btVector3& v) { return finiteF(v.x()) && finiteF(v.y()) && finiteF(v.z()); }
+
+std::string checkParams(const WheelCollider& w) {
+  if (!(finiteF(w.radius) && w.radius > 0)) return "radius must be positive";
+  if (!(finiteF(w.suspensionDistance) && w.suspensionDistance >= 0)) return "suspension distance must be 0 or more";
+  if (!(finiteF(w.mass) && w.mass > 0)) return "mass must be positive";
+  const JointSpring& s = w.suspensionSpring;
+  if (!(finiteF(s.spring) && s.spring >= 0 && finiteF(s.damper) && s.damper >= 0 && finiteF(s.targetPosition)))
+    return "suspension spring and damper must be 0 or more";
+  if (!finiteF(w.motorTorque) || !(finiteF(w.brakeTorque) && w.brakeTorque >= 0) || !finiteF(w.steerAngle))
+    return "motor torque and steer angle must be finite, brake torque 0 or more";
+  if (!(finiteF(w.rollingResistance) && w.rollingResistance >= 0)) return "rolling resistance must be 0 or more";
+  for (const WheelFrictionCurve* c : {&w.forwardFriction, &w.sidewaysFriction})
+    if (!(finiteF(c->extremumSlip) && finiteF(c->extremumValue) && finiteF(c->asymptoteSlip) &&
+          finiteF(c->asymptoteValue) && finiteF(c->stiffness) && c->extremumValue >= 0 && c->asymptoteValue >= 0 &&
+          c->stiffness >= 0))
+      return "friction curves must be finite and not negative";
+  return {};
+}
+
+// Per-step working values of one wheel.
+struct Work {
+  bool grounded = false;
+  btVector3 rel, relG;
+  btRigidBody* ground = nullptr;
+  Holder* holder = nullptr;
+  float load = 0;
+};
+
+}  // namespace
+
+float WheelFrictionCurve::evaluate(float slip) const {
+  slip = std::fabs(slip);
+  if (slip <= extremumSlip) return extremumValue;
+  if (slip >= asymptoteSlip || asymptoteSlip <= extremumSlip) return asymptoteValue;
+  float t = (slip - extremumSlip) / (asymptoteSlip - extremumSlip);
+  return extremumValue + (asymptoteValue - extremumValue) * t;
+}
+
+// --------------------------------------------------------------- component
+
+WheelCollider::WheelCollider() : wheel_(new Impl) { wheel_->owner = this; }
+
+WheelCollider::~WheelCollider() {
+  if (wheel_->registered) World::get().removeWheel(wheel_);
+  delete wheel_;
+}
+
+void WheelCollider::onEnable() {
+  impl_->shapeKind = phys::ShapeKind::Wheel;
+  World::get().addWheel(wheel_);
+}
+
+void WheelCollider::onDisable() { World::get().removeWheel(wheel_); }
+
+float WheelCollider::rpm() const { return wheel_->omega * 60.0f / (2.0f * kPi); }
+
+bool WheelCollider::isGrounded() const { return wheel_->registered && wheel_->grounded; }
+
+bool WheelCollider::getGroundHit(WheelHit& hit) const {
+  if (!isGrounded()) return false;
+  hit = wheel_->hit;
+  hit.collider = wheel_->ground.get();
+  return true;
+}
+
+float WheelCollider::compression() const {
+  if (!isGrounded()) return 0;
+  return std::clamp(suspensionDistance + radius - wheel_->hitDistance, 0.0f, suspensionDistance);
+}
+
+void WheelCollider::getWorldPose(Vec3& position, Quat& rotation) const {
+  const Transform& t = transform();
+  Quat rot = t.rotation();
+  Vec3 up = rot * Vec3::up();
+  float d = std::max(0.0f, suspensionDistance);
+  float ext = isGrounded() ? std::clamp(wheel_->hitDistance - radius, 0.0f, d) : d;
+  position = t.transformPoint(center) - up * ext;
+  rotation = rot * Quat::angleAxis(steerAngle, Vec3::up()) * Quat::angleAxis(wheel_->spin * kRad2Deg, Vec3::right());
+}
+
+SY_REGISTER_DERIVED(WheelCollider, Collider) {
+  t.field("center", &WheelCollider::center)
+      .field("radius", &WheelCollider::radius)
+      .field("suspensionDistance", &WheelCollider::suspensionDistance)
+      .field("mass", &WheelCollider::mass)
+      .field("suspensionSpring", &WheelCollider::suspensionSpring)
+      .field("forwardFriction", &WheelCollider::forwardFriction)
+      .field("sidewaysFriction", &WheelCollider::sidewaysFriction)
+      .field("rollingResistance", &WheelCollider::rollingResistance)
+      .field("motorTorque", &WheelCollider::motorTorque)
+      .field("brakeTorque", &WheelCollider::brakeTorque)
+      .field("steerAngle", &WheelCollider::steerAngle);
+}
+
+// ------------------------------------------------------------------- world
+
+namespace phys {
+
+void World::stepWheels(float dt) {
+  if (wheels_.empty()) return;
+  std::vector<Work> work(wheels_.size());
+
+  // Suspension first, for every wheel, so the tyres know their loads.
+  for (size_t i = 0; i < wheels_.size(); ++i) {
+    WheelCollider::Impl* w = wheels_[i];
+    WheelCollider& wc = *w->owner;
+    w->touched = false;
+    std::string bad = checkParams(wc);
+    if (!bad.empty()) {
+      std::string msg = describe(wc) + ": " + bad + "; the wheel does nothing";
+      if (w->reported != msg) {
+        log::error(msg);
+        w->reported = msg;
+      }
+      w->valid = false;
+      w->grounded = false;
+      continue;
+    }
+    if (!w->valid && w->reported.find("no Rigidbody") == std::string::npos) w->reported.clear();
+    w->valid = true;
+    Rigidbody::Impl* b = w->body;
+    if (!b || !b->inWorld) {
+      w->grounded = false;
+      continue;
+    }
+    btRigidBody* rb = b->rb.get();
+    const Transform& t = wc.transform();
+    Quat rot = t.rotation();
+    Vec3 up = rot * Vec3::up();
+    Vec3 centre = t.transformPoint(wc.center);
+    float r = wc.radius, d = wc.suspensionDistance, len = d + r;
+    RayFilter f;
+    f.layerMask = kAllLayers;
+    f.triggers = false;
+    f.skipBody = b;
+    f.layerOf = wc.gameObject().layer();
+    RaycastHit hit;
+    Holder* gh = nullptr;
+    bool onGround = raycast(centre, -up, len, f, hit, &gh);
+    uint32_t groundSerial = onGround && hit.collider ? hit.collider->impl()->serial : 0;
+
+    if (!rb->isActive()) {
+      // Asleep: nothing to do unless asked to drive or the ground changed.
+      bool wake = wc.motorTorque != 0 || onGround != w->grounded || groundSerial != w->groundSerial ||
+                  (onGround && std::fabs(hit.distance - w->hitDistance) > 1e-3f) || (onGround && groundMoves(gh));
+      if (!wake) continue;
+      rb->activate(true);
+    }
+
+    // Ground contacts as the wheel's collisions.
+    if (groundSerial && groundSerial != w->groundSerial &&
+        !(groundSerial == w->lostSerial && steps_ - w->lostAt <= 2)) {
+      w->touched = true;
+      w->touchPoint = hit.point;
+      w->touchNormal = hit.normal;
+      Vec3 rel = hit.point - sv(rb->getCenterOfMassPosition());
+      w->touchVelocity = b->preLinear + cross(b->preAngular, rel);
+      w->touchGroundVelocity = sv(groundVelocity(gh, bt(hit.point), dt));
+    }
+    if (w->groundSerial && groundSerial != w->groundSerial) {
+      w->lostSerial = w->groundSerial;
+      w->lostAt = steps_;
+    }
+    w->groundSerial = groundSerial;
+    w->ground = onGround ? hit.collider : nullptr;
+    w->groundHolder = onGround ? gh : nullptr;
+    w->grounded = onGround;
+    w->hitDistance = onGround ? hit.distance : len;
+    if (!onGround) continue;
+
+    Work& k = work[i];
+    k.grounded = true;
+    k.holder = gh;
+    k.ground = movableGround(gh);
+    btVector3 p = bt(hit.point);
+    k.rel = p - rb->getCenterOfMassPosition();
+    if (k.ground) k.relG = p - k.ground->getCenterOfMassPosition();
+    w->hit.point = hit.point;
+    w->hit.normal = hit.normal;
+    if (b->kinematic) continue;
+
+    btVector3 ax = bt(up);
+    float c = len - hit.distance;
+    float travel = std::min(c, d), excess = std::max(0.0f, c - d);
+    float invM = invMassAt(rb, k.rel, ax) + (k.ground ? invMassAt(k.ground, k.relG, ax) : 0);
+    if (!(invM > 0)) continue;
+    btVector3 vrel = rb->getVelocityInLocalPoint(k.rel) - groundVelocity(gh, p, dt);
+    float cdot = -vrel.dot(ax);  // compressing speed
+    const JointSpring& s = wc.suspensionSpring;
+    float x = travel - s.targetPosition * d;
+    float F = (s.spring * x + (s.spring * dt + s.damper) * cdot) / (1.0f + (s.spring * dt * dt + s.damper * dt) * invM);
+    float J = std::max(0.0f, F) * dt;
+    if (excess > 0) {
+      float after = cdot - J * invM;
+      float want = -0.2f * excess / dt;
+      if (after > want) J += (after - want) / invM;
+    }
+    if (!(J > 0) || !std::isfinite(J)) continue;
+    rb->applyImpulse(ax * J, k.rel);
+    if (k.ground) k.ground->applyImpulse(-ax * J, k.relG);
+    k.load = J / dt;
+  }
+
+  // Then the tyres.
+  for (size_t i = 0; i < wheels_.size(); ++i) {
+    WheelCollider::Impl* w = wheels_[i];
+    WheelCollider& wc = *w->owner;
+    Rigidbody::Impl* b = w->body;
+    if (!w->valid || !b || !b->inWorld) continue;
+    btRigidBody* rb = b->rb.get();
+    if (!rb->isActive()) continue;
+    float r = wc.radius;
+    float inertia = 0.5f * wc.mass * r * r;
+    float omega = w->omega + wc.motorTorque / inertia * dt;
+    Work& k = work[i];
+    if (!k.grounded || b->kinematic) {
+      // In the air the brake alone acts on the spin.
+      float hold = wc.brakeTorque * dt;
+      if (std::fabs(omega) * inertia <= hold)
+        omega = 0;
+      else
+        omega -= std::copysign(hold / inertia, omega);
+      if (k.grounded && b->kinematic) {
+        const Transform& t = wc.transform();
+        Vec3 fwd = t.rotation() * (Quat::angleAxis(wc.steerAngle, Vec3::up()) * Vec3::forward());
+        omega = dot(sv(rb->getVelocityInLocalPoint(k.rel)), fwd) / r;
+      }
+      w->omega = std::clamp(omega, -kMaxSpin, kMaxSpin);
+      w->spin = std::fmod(w->spin + w->omega * dt, 2.0f * kPi);
+      continue;
+    }
+    Vec3 n = w->hit.normal;
+    const Transform& t = wc.transform();
+    Vec3 fwd = t.rotation() * (Quat::angleAxis(wc.steerAngle, Vec3::up()) * Vec3::forward());
+    Vec3 f = (fwd - n * dot(n, fwd)).normalized();
+    Vec3 s = cross(n, f).normalized();
+    w->hit.forwardDir = f;
+    w->hit.sidewaysDir = s;
+    w->hit.force = k.load;
+    if (f.sqrMagnitude() == 0 || s.sqrMagnitude() == 0) continue;
+    btVector3 bf = bt(f), bs = bt(s);
+    btVector3 vrel = rb->getVelocityInLocalPoint(k.rel) - groundVelocity(k.holder, rb->getCenterOfMassPosition() + k.rel, dt);
+    float vf = vrel.dot(bf), vs = vrel.dot(bs);
+    float N = k.load;
+    const WheelFrictionCurve& ff = wc.forwardFriction;
+    const WheelFrictionCurve& sf = wc.sidewaysFriction;
+    float capF = N * dt * ff.extremumValue * ff.stiffness;
+    float capS = N * dt * sf.extremumValue * sf.stiffness;
+    float capB = (wc.brakeTorque + wc.rollingResistance * N * r) * dt;
+    float invF = invMassAt(rb, k.rel, bf) + (k.ground ? invMassAt(k.ground, k.relG, bf) : 0);
+    float invS = invMassAt(rb, k.rel, bs) + (k.ground ? invMassAt(k.ground, k.relG, bs) : 0);
+    if (!(invF > 0) || !(invS > 0)) continue;
+
+    // Forward grip and brake together: J pushes the body along f, B holds the wheel.
+    auto brakeFor = [&](float J) { return std::clamp(J * r - omega * inertia, -capB, capB); };
+    float J = -vf / invF;
+    float B = J * r - omega * inertia;
+    if (std::fabs(B) > capB) {
+      B = std::copysign(capB, B);
+      J = ((omega + B / inertia) * r - vf) / (r * r / inertia + invF);
+    }
+    if (std::fabs(J) > capF) {
+      J = std::copysign(capF, J);
+      B = brakeFor(J);
+    }
+    float Js = std::clamp(-vs / invS, -capS, capS);
+    if (capF > 0 && capS > 0) {
+      float e = (J / capF) * (J / capF) + (Js / capS) * (Js / capS);
+      if (e > 1) {
+        float q = 1.0f / std::sqrt(e);
+        J *= q;
+        Js *= q;
+        B = brakeFor(J);
+      }
+    } else {
+      if (capF <= 0) J = 0, B = brakeFor(0);
+      if (capS <= 0) Js = 0;
+    }
+    // A sliding tyre grips less the faster it slides.
+    float spun = omega + (B - J * r) / inertia;
+    float slipF = spun * r - (vf + J * invF);
+    if (std::fabs(slipF) > 1e-3f) {
+      float cap = N * dt * ff.evaluate(slipF) * ff.stiffness;
+      if (std::fabs(J) > cap) {
+        J = std::copysign(cap, J);
+        B = brakeFor(J);
+        spun = omega + (B - J * r) / inertia;
+        slipF = spun * r - (vf + J * invF);
+      }
+    }
+    float slipS = vs + Js * invS;
+    if (std::fabs(slipS) > 1e-3f) {
+      float cap = N * dt * sf.evaluate(slipS) * sf.stiffness;
+      if (std::fabs(Js) > cap) {
+        Js = std::copysign(cap, Js);
+        slipS = vs + Js * invS;
+      }
+    }
+    btVector3 impulse = bf * J + bs * Js;
+    if (finite(impulse) && std::isfinite(spun)) {
+      rb->applyImpulse(impulse, k.rel);
+      if (k.ground) k.ground->applyImpulse(-impulse, k.relG);
+      w->omega = std::clamp(spun, -kMaxSpin, kMaxSpin);
+    }
+    w->hit.forwardSlip = slipF;
+    w->hit.sidewaysSlip = slipS;
+    w->spin = std::fmod(w->spin + w->omega * dt, 2.0f * kPi);
+  }
+}
+
+void World::wheelEvents(std::vector<ContactEvent>& out) {
+  for (WheelCollider::Impl* w : wheels_) {
+    if (!w->touched || !w->body || w->body->kinematic) continue;
+    Collider* ground = w->ground.get();
+    if (!ground) continue;
+    Collider::Impl* wi = w->owner->impl();
+    Collider::Impl* gi = ground->impl();
+    ContactEvent e;
+    bool wheelFirst = wi->serial < gi->serial;
+    e.key = (static_cast<uint64_t>(std::min(wi->serial, gi->serial)) << 32) | std::max(wi->serial, gi->serial);
+    e.trigger = false;
+    e.a = wheelFirst ? static_cast<Collider*>(w->owner) : ground;
+    e.b = wheelFirst ? ground : static_cast<Collider*>(w->owner);
+    e.point = w->touchPoint;
+    e.normalOnA = wheelFirst ? w->touchNormal : -w->touchNormal;
+    e.velocityA = wheelFirst ? w->touchVelocity : w->touchGroundVelocity;
+    e.velocityB = wheelFirst ? w->touchGroundVelocity : w->touchVelocity;
+    out.push_back(e);
+    w->touched = false;
+  }
+}
+
+void World::placeProbes() {
+  for (WheelCollider::Impl* w : wheels_) {
+    WheelCollider& wc = *w->owner;
+    bool want = w->valid && w->body && w->body->inWorld;
+    if (!want) {
+      if (w->probe && w->probeInWorld) {
+        removeObject(w->probe.get(), false);
+        w->probeInWorld = false;
+      }
+      continue;
+    }
+    if (!w->probeShape || w->probeRadius != wc.radius) {
+      if (w->probe && w->probeInWorld) {
+        removeObject(w->probe.get(), false);
+        w->probeInWorld = false;
+      }
+      w->probeShape = std::make_unique<btSphereShape>(wc.radius);
+      w->probeRadius = wc.radius;
+      w->probeShape->setUserPointer(wc.impl());
+      w->probe = std::make_unique<btCollisionObject>();
+      w->probe->setCollisionShape(w->probeShape.get());
+      w->probe->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+      w->probe->setUserPointer(&w->probeHolder);
+    }
+    w->probeHolder.kind = Kind::Probe;
+    w->probeHolder.obj = w->probe.get();
+    w->probeHolder.body = w->body;
+    w->probeHolder.collider = wc.impl();
+    w->probeHolder.layers = 1u << wc.gameObject().layer();
+    wc.impl()->layer = wc.gameObject().layer();
+    Vec3 pos;
+    Quat rot;
+    wc.getWorldPose(pos, rot);
+    btTransform xf(btQuaternion::getIdentity(), bt(pos));
+    w->probe->setWorldTransform(xf);
+    w->probe->setInterpolationWorldTransform(xf);
+    if (!w->probeInWorld) {
+      addObject(w->probe.get(), false);
+      w->probe->forceActivationState(DISABLE_DEACTIVATION);
+      w->probeInWorld = true;
+    }
+  }
+}
+
+}  // namespace phys
+}  // namespace sy

@@ -1,0 +1,356 @@
+#pragma once
+// The Bullet world behind Physics.h, and the implementation records of the
+// physics components. Internal to src/platform/physics.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Mesh.h"
+#include "platform/Physics.h"
+
+namespace sy {
+
+namespace phys {
+
+class World;
+
+// What one Bullet collision object stands for.
+enum class Kind : uint8_t {
+  Body,     // a Rigidbody: its solid colliders as one (compound) shape
+  Solid,    // a static solid collider
+  Trigger,  // a trigger collider, static or following its body
+  Probe,    // a wheel collider's trigger sphere
+};
+
+struct Holder {
+  Kind kind = Kind::Solid;
+  btCollisionObject* obj = nullptr;
+  Rigidbody::Impl* body = nullptr;     // the rigid body this belongs to, if any
+  Collider::Impl* collider = nullptr;  // its only collider (null for a compound body)
+  uint32_t layers = 0;                 // layer bits of its colliders
+};
+
+enum class ShapeKind : uint8_t { Box, Sphere, Capsule, Mesh, Wheel };
+
+// The fields a collider's shape is built from; a change rebuilds it.
+struct ShapeParams {
+  ShapeKind kind = ShapeKind::Box;
+  Vec3 center;
+  Vec3 size;
+  float radius = 0, height = 0;
+  int direction = 1;
+  const Mesh* mesh = nullptr;
+  uint64_t meshVersion = 0;
+  bool operator==(const ShapeParams&) const = default;
+};
+
+Holder* holderOf(const btCollisionObject* o);
+inline btVector3 bt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 sv(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion bt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat sq(const btQuaternion& q) { return Quat(q.x(), q.y(), q.z(), q.w()); }
+std::string describe(const Component& c);  // "BoxCollider on 'Ramp'"
+
+}  // namespace phys
+
+struct Collider::Impl {
+  Collider* owner = nullptr;
+  phys::ShapeKind shapeKind = phys::ShapeKind::Box;
+  uint32_t serial = 0;
+  bool registered = false;
+  Rigidbody::Impl* body = nullptr;  // resolved owner body, null when static
+  bool resolved = false;            // membership decided since it registered
+
+  // The shape as built, and what it was built from.
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btTriangleMesh> triangles;
+  std::shared_ptr<const Mesh> meshKeep;
+  phys::ShapeParams built;
+  Vec3 builtScale;
+  bool valid = false;
+  std::string reported;  // last bad-input message, so it is logged once
+
+  bool trigger = false;  // as placed in the world
+  int layer = 0;
+  PhysicMaterial material;
+
+  // Own Bullet object when static (solid or trigger) or a trigger on a body.
+  std::unique_ptr<btCollisionObject> object;
+  phys::Holder holder;
+  bool inWorld = false;
+  bool moving = false;  // a static collider moved by code: kinematic from now on
+
+  uint64_t version = 0;    // static: transform version; on a body: version relative to the body's object
+  btTransform local;       // pose in the body's frame (on a body)
+  float volume = 0;        // for the body's centre of mass
+  Vec3 centerInBody;       // shape centre in the body object's axes, world units
+  Quat rotationInBody;
+};
+
+struct Rigidbody::Impl {
+  Rigidbody* owner = nullptr;
+  uint32_t serial = 0;
+  bool registered = false;
+
+  // Settings (authoritative; copied into Bullet).
+  float mass = 1, drag = 0, angularDrag = 0.05f, maxAngularVelocity = 7;
+  bool kinematic = false, gravity = true;
+  int constraints = 0;
+  bool comExplicit = false;
+  Vec3 comLocal;  // object-local, when explicit
+  Vec3 velocity, angularVelocity;  // while out of the world
+  bool velocitySet = false;        // set before the body existed
+
+  std::unique_ptr<btRigidBody> rb;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCompoundShape> empty;  // for a body without colliders
+  btCollisionShape* shapeInUse = nullptr;
+  phys::Holder holder;
+  bool inWorld = false;
+  bool dirty = true;  // shapes or mass properties need rebuilding
+
+  std::vector<Collider::Impl*> solids;    // by serial
+  std::vector<Collider::Impl*> triggers;  // by serial
+  std::vector<WheelCollider::Impl*> wheels;
+  std::vector<Joint::Impl*> joints;
+
+  Vec3 comOffset;  // body-frame origin from the object origin, object axes, world units
+  Vec3 inertia;    // diagonal, object axes
+  Vec3 builtScale;
+  uint64_t version = 0;
+  int depth = 0;
+  Vec3 preLinear, preAngular;  // velocities before the step (contact reports)
+  btTransform lastGood;
+  btVector3 frozenPosition;
+  btQuaternion frozenRotation;
+  float dragApplied = -1, angularDragApplied = -1, dtApplied = 0;
+
+  bool dynamic() const { return !kinematic; }
+};
+
+struct WheelCollider::Impl {
+  WheelCollider* owner = nullptr;
+  bool registered = false;
+  Rigidbody::Impl* body = nullptr;
+  std::string reported;
+
+  std::unique_ptr<btSphereShape> probeShape;
+  std::unique_ptr<btCollisionObject> probe;
+  phys::Holder probeHolder;
+  bool probeInWorld = false;
+  float probeRadius = 0;
+
+  // State of the last step.
+  float omega = 0;  // rad/s about the axle, positive rolling forward
+  float spin = 0;   // accumulated angle, radians
+  bool grounded = false;
+  float hitDistance = 0;
+  float compression = 0;
+  WheelHit hit;
+  Ref<Collider> ground;
+  uint32_t groundSerial = 0;
+  phys::Holder* groundHolder = nullptr;
+  bool valid = false;
+  // A new ground this step (reported as a collision after the step).
+  bool touched = false;
+  Vec3 touchPoint, touchNormal, touchVelocity, touchGroundVelocity;
+  uint32_t lostSerial = 0;  // the ground left last, and when
+  long lostAt = -100;
+};
+
+struct Joint::Impl {
+  Joint* owner = nullptr;
+  bool registered = false;
+  std::unique_ptr<btTypedConstraint> constraint;
+  Rigidbody::Impl* a = nullptr;
+  Rigidbody::Impl* b = nullptr;
+  // What the formed joint was made from.
+  Vec3 anchor, axis, secondary;
+  bool enableCollision = false;
+  float breakForce = 0, breakTorque = 0;
+  std::vector<float> limitsApplied;
+  bool reportedNoConnected = false, reportedNoBody = false;
+  bool broken = false;
+  // Joint frames relative to each body's object (world units, object axes),
+  // and the centre-of-mass offsets they were last turned into body frames with.
+  btTransform frameObjA, frameObjB;
+  Vec3 offsetA, offsetB;
+};
+
+namespace phys {
+
+// One event of a step, delivered after it.
+struct ContactEvent {
+  uint64_t key = 0;
+  bool trigger = false;
+  Ref<Collider> a, b;  // a has the lower serial
+  Vec3 point, normalOnA;  // normal pushes a away from b
+  Vec3 velocityA, velocityB;
+};
+
+class World {
+ public:
+  static World& get();
+
+  // Called by Physics::install: default settings, a fresh Bullet world when empty.
+  void install();
+  // A fresh Bullet world; only when nothing is registered.
+  void recreate();
+
+  // --- registration (component hooks) ---
+  void addCollider(Collider::Impl* c);
+  void removeCollider(Collider::Impl* c);
+  void addBody(Rigidbody::Impl* b);
+  void removeBody(Rigidbody::Impl* b);
+  void addWheel(WheelCollider::Impl* w);
+  void removeWheel(WheelCollider::Impl* w);
+  void addJoint(Joint::Impl* j);
+  void removeJoint(Joint::Impl* j);
+  void membershipChanged() { membershipDirty_ = true; }
+
+  // Brings Bullet up to date with the scene: membership, shapes, transforms
+  // moved by code. Cheap when nothing changed. `pollFields` also looks for
+  // changed collider fields (every step; queries skip it).
+  void flush(bool pollFields);
+  // Decides memberships now if the scene changed since (cheap otherwise).
+  void ensureResolved() {
+    if (dyn_ && (membershipDirty_ || Engine::get().structureVersion() != structureSeen_)) flush(false);
+  }
+  void step(float dt);
+
+  // --- settings ---
+  Vec3 gravity() const { return gravity_; }
+  void setGravity(const Vec3& g);
+  void ignoreLayers(int a, int b, bool ignore);
+  bool ignored(int a, int b) const;
+  bool layersCollide(uint32_t a, uint32_t b) const {
+    if (!anyIgnored_) return true;
+    for (uint32_t bits = a; bits; bits &= bits - 1) {
+      int i = __builtin_ctz(bits);
+      if (b & ~ignoreMask_[i]) return true;
+    }
+    return false;
+  }
+
+  // --- queries ---
+  struct RayFilter {
+    int layerMask = kDefaultRaycastLayers;
+    bool triggers = true;
+    const Rigidbody::Impl* skipBody = nullptr;  // wheel rays skip their own body
+    int layerOf = -1;                           // wheel rays: collide by the layer matrix with this layer
+  };
+  bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, const RayFilter& f, RaycastHit& hit,
+               Holder** holderOut = nullptr);
+  std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& dir, float maxDistance, int layerMask);
+  // The collider a collision object's child index stands for.
+  Collider::Impl* colliderAt(const Holder* h, int childIndex) const;
+
+  btDiscreteDynamicsWorld* dynamics() { return dyn_.get(); }
+  int objectCount() const { return dyn_ ? dyn_->getNumCollisionObjects() : 0; }
+  long steps() const { return steps_; }
+  float stepLength() const { return lastDt_; }
+
+  // Body services for the components.
+  void ensureBody(Rigidbody::Impl* b);  // creates the Bullet body now if due
+  void applyDamping(Rigidbody::Impl* b);
+  void applyFlags(Rigidbody::Impl* b);
+  void captureFreeze(Rigidbody::Impl* b);
+  btTransform bodyFrame(const Rigidbody::Impl* b) const;  // from the object's transform
+  void writeBack(Rigidbody::Impl* b);
+  void unformJoint(Joint::Impl* j);
+
+  // Contact bookkeeping (Bullet callbacks).
+  void manifoldStarted(btPersistentManifold* m);
+  void manifoldEnded(btPersistentManifold* m);
+
+  // Inside integrateTransforms: clamps and freezes.
+  // Reports a body whose motion is no longer finite and puts it at rest.
+  void resetToRest(Rigidbody::Impl* b);
+  void beforeIntegrate();
+  void afterIntegrate();
+
+  // Wheels (Wheel.cpp).
+  void stepWheels(float dt);
+  void wheelEvents(std::vector<ContactEvent>& out);
+  void placeProbes();
+  // Joints (Joints.cpp).
+  void stepJoints(float dt);
+  void checkBrokenJoints();
+
+ private:
+  World() = default;
+  void resolveMembership();
+  void attachCollider(Collider::Impl* c, Rigidbody::Impl* b);
+  void rebuildBody(Rigidbody::Impl* b);
+  void removeBodyObject(Rigidbody::Impl* b);
+  void placeStatic(Collider::Impl* c);
+  void removeOwnObject(Collider::Impl* c);
+  bool buildShape(Collider::Impl* c, const Vec3& s, bool allowMesh);
+  // Old shapes live until Bullet no longer refers to them (end of flush).
+  void retire(Collider::Impl* c);
+  bool pollCollider(Collider::Impl* c);
+  void syncTransforms();
+  void syncBody(Rigidbody::Impl* b);
+  void syncStatic(Collider::Impl* c);
+  void placeAttachedTriggers(Rigidbody::Impl* b);
+  void cleanPairs(btCollisionObject* o);
+  void addObject(btCollisionObject* o, bool isRigid);
+  void removeObject(btCollisionObject* o, bool isRigid);
+  void processStarted(std::vector<ContactEvent>& out);
+  void deliver(const std::vector<ContactEvent>& events);
+  bool qualifies(const Collider::Impl* a, const Collider::Impl* b, bool& trigger) const;
+  void lapse(uint64_t key);
+  bool recentlyLapsed(uint64_t key) const;
+  int registeredCount() const {
+    return static_cast<int>(colliders_.size() + bodies_.size() + wheels_.size());
+  }
+
+  std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::unique_ptr<btDiscreteDynamicsWorld> dyn_;
+  bool fresh_ = false;  // nothing has entered since the world was made
+
+  std::vector<Collider::Impl*> colliders_;  // registered, by serial
+  std::vector<Rigidbody::Impl*> bodies_;    // registered, by serial
+  std::vector<Rigidbody::Impl*> writeOrder_;  // parents before children
+  std::vector<WheelCollider::Impl*> wheels_;
+  std::vector<Joint::Impl*> joints_;
+  uint32_t nextSerial_ = 0;
+  bool membershipDirty_ = false;
+  uint64_t structureSeen_ = 0;
+
+  Vec3 gravity_{0, -9.81f, 0};
+  uint32_t ignoreMask_[32] = {};
+  bool anyIgnored_ = false;
+  long steps_ = 0;
+  float lastDt_ = 0.02f;
+
+  // Contact pairs: a manifold maps to a collider pair; a pair touches while
+  // any of its manifolds does.
+  struct ManifoldEntry {
+    uint64_t key = 0;
+    bool pending = true;
+  };
+  struct PairEntry {
+    int count = 0;
+    long lapsedAt = -100;
+  };
+  std::unordered_map<const btPersistentManifold*, ManifoldEntry> manifolds_;
+  std::vector<btPersistentManifold*> started_;
+  std::unordered_map<uint64_t, PairEntry> pairs_;
+  std::vector<uint64_t> lapsed_;
+  bool inDelivery_ = false;
+  std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
+  std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes_;
+};
+
+}  // namespace phys
+}  // namespace sy
