@@ -67,6 +67,8 @@ inline bool isDriven(int wheelType, int driveMode) { return (wheelType & driveMo
 
 // Pitch of the engine sound for an RPM: 0.6 at idle up to 2.0 at the limit.
 float enginePitch(float rpm, float idle);
+// Its volume: `base` x (0.55 at idle rising to 1 with RPM and throttle).
+float engineLoudness(float rpm, float idle, float throttle, float base);
 
 }  // namespace carbase
 
@@ -96,8 +98,10 @@ class CarBase : public Component {
   Vec3 centerOfMass;
   // Driving happens only while this object (when set) is active.
   Ref<GameObject> activeCheck;
-  // Engine sound whose pitch follows the RPM (optional).
-  Ref<GameObject> engineSound;
+  // Engine sound whose pitch follows the RPM; the object's own audio source
+  // when none is given. Optional.
+  Ref<AudioSource> engineSound;
+  float engineVolume = 0.5f;
 
   // --- state ---
   int currentGear = 1;
@@ -126,6 +130,7 @@ class CarBase : public Component {
 
  private:
   void updateEngineSound();
+  float lastThrottle_ = 0;
   std::vector<Wheel> wheels_;
   Ref<Rigidbody> body_;
 };

@@ -1,0 +1,208 @@
+#!/usr/bin/env python3
+"""Writes the truck courses assets/scenes/VelkLevel-1.json .. VelkLevel-3.json
+from short lists of placed pieces (see generate.py for the pieces).
+
+A course runs along +z from the world origin, which sits just above the
+start deck: the truck is created at the origin when only the second save
+point has been passed, so the origin must be a place it can stand.
+
+Run from anywhere: python3 assets/templates/pieces/build_courses.py
+"""
+
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SCENES = os.path.normpath(os.path.join(HERE, "..", "..", "scenes"))
+
+with open(os.path.join(HERE, "pieces.meta.json")) as f:
+    META = json.load(f)
+
+# Height of the truck's root above the road when it stands on its wheels;
+# the whole course sits this much below the world origin.
+REST_HEIGHT = 0.78
+
+
+def lay(items):
+    """items: piece names, or (name, options) with options
+       gap : empty space before the piece (a jump lands on what follows)
+       y   : the piece's base height (default 0: every piece sits on the course level;
+             ramps end in the air and landings start high on their own)
+       dz  : start this far from the running position instead of end to end
+    Returns (children, marks); marks["end"] is where the last piece ends."""
+    z = 0.0
+    out, marks = [], {}
+    for i, it in enumerate(items):
+        name, opt = (it, {}) if isinstance(it, str) else it
+        meta = META[name]
+        z0 = z + opt.get("gap", 0.0) + opt.get("dz", 0.0)
+        y0 = opt.get("y", 0.0)
+        out.append({"name": "%02d %s" % (i, name), "template": "pieces/" + name,
+                    "position": [0, round(y0, 4), round(z0, 4)]})
+        z = z0 + meta["length"]
+    marks["end"] = (z, 0.0)
+    return out, marks
+
+
+def screen_image(name, pos, inset, color, texture=None, active=True, children=None):
+    comp = {"type": "ScreenImage", "pixelInset": inset, "color": color}
+    if texture:
+        comp["texture"] = texture
+    o = {"name": name, "position": pos, "scale": [0, 0, 1], "components": [comp]}
+    if not active:
+        o["active"] = False
+    if children:
+        o["children"] = children
+    return o
+
+
+def screen_text(name, pos, size, color="#ffffff", anchor="MiddleCenter", text="", font="DejaVuSans-Bold"):
+    return {"name": name, "position": pos, "scale": [0, 0, 1],
+            "components": [{"type": "ScreenText", "text": text, "font": font, "fontSize": size, "color": color,
+                            "anchor": anchor}]}
+
+
+def hud():
+    return [
+        screen_text("TextOnFlip", [0.5, 0.72, 20], 56),
+        screen_text("savePointText", [0.5, 0.2, 20], 40, color="#7fd4ff"),
+        screen_image("pauseScreen", [0.237, 0.25, 30], [0, 0, 673, 360], [0.05, 0.07, 0.1, 0.82], "panel",
+                     children=[screen_text("pauseTitle", [0.5, 0.56, 31], 48, text="PAUSED"),
+                               screen_text("pauseHint", [0.5, 0.44, 31], 22, color="#c8d2dc",
+                                           text="the pause menu comes with the menus",
+                                           font="DejaVuSans")]),
+        screen_image("helpScreen", [0, 0, 40], [0, 0, 1280, 720], [1, 1, 1, 1], "panel"),
+        screen_image("Acceleration", [0.85, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "disc"),
+        screen_image("back", [0.7, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "disc"),
+        screen_image("tiltleft", [0.05, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "disc"),
+        screen_image("tiltright", [0.2, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "disc"),
+        {"name": "TouchControls",
+         "components": [{"type": "multitouchdemo",
+                         "buttonDrive": {"ref": "TouchControls/btnDrive"},
+                         "buttonDriveBackwards": {"ref": "TouchControls/btnReverse"},
+                         "buttonTurnLeft": {"ref": "TouchControls/btnTiltBack"},
+                         "buttonTurnRight": {"ref": "TouchControls/btnTiltForward"}}],
+         "children": [
+             screen_image("btnTiltBack", [0.025, 0.04, 10], [0, 0, 106, 106], [0.25, 0.55, 0.95, 0.7], "disc"),
+             screen_image("btnTiltForward", [0.125, 0.04, 10], [0, 0, 106, 106], [0.95, 0.6, 0.2, 0.7], "disc"),
+             screen_image("btnReverse", [0.79, 0.04, 10], [0, 0, 106, 106], [0.9, 0.25, 0.2, 0.7], "disc"),
+             screen_image("btnDrive", [0.89, 0.04, 10], [0, 0, 106, 106], [0.25, 0.8, 0.3, 0.7], "disc"),
+         ]},
+    ]
+
+
+def scenery(length, seed, rock):
+    import random
+    rnd = random.Random(seed)
+    out = [{"name": "CanyonFloor", "position": [0, -48, length / 2], "scale": [700, 1, length + 500],
+            "components": [{"type": "MeshFilter", "shape": "box"},
+                           {"type": "MeshRenderer", "color": "#7a5a3c", "texture": "noise",
+                            "textureScale": [60, 60], "castShadows": False}]}]
+    z = -80.0
+    i = 0
+    while z < length + 120:
+        for side in (-1, 1):
+            w = rnd.uniform(14, 40)
+            h = rnd.uniform(25, 75)
+            x = side * rnd.uniform(34, 120)
+            out.append({"name": "mesa%d" % i, "position": [round(x, 2), round(-48 + h / 2, 2), round(z, 2)],
+                        "rotation": [0, round(rnd.uniform(0, 90), 1), 0], "scale": [round(w, 2), round(h, 2), round(w * rnd.uniform(0.7, 1.4), 2)],
+                        "components": [{"type": "MeshFilter", "shape": "box"},
+                                       {"type": "MeshRenderer", "color": rock, "texture": "noise",
+                                        "textureScale": [2, 4]}]})
+            i += 1
+        z += rnd.uniform(30, 60)
+    return out
+
+
+def course_scene(title, items, sky, rock, seed, clean_time, notes):
+    children, marks = lay(items)
+    length = marks["end"][0]
+    objects = [
+        {"name": "Environment", "comment": title,
+         "components": [{"type": "RenderSettings", **sky}],
+         "children": [{"name": "Sun", "rotation": [48, 35, 0], "components": [{"type": "Light", "shadowDistance": 80}]}]},
+        {"name": "Scenery", "children": scenery(length, seed, rock)},
+        {"name": "Course", "position": [0, -REST_HEIGHT, 0], "children": children},
+        {"name": "playerPoint", "position": [0, 0.1, 0]},
+        {"name": "CameraPos", "position": [-3, 3.1, -10]},
+    ] + hud() + [
+        {"name": "Main Camera", "template": "course/LevelCamera", "position": [300, 12, 40], "rotation": [10, -90, 0],
+         "override": [{"type": "camer", "CameraPos": {"ref": "CameraPos"}, "countDownSeconds": 0,
+                       "isLevelStart": False, "noSavePoints": False}],
+         "children": [{"name": "FireWorksMount", "position": [0, 1.5, 16],
+                       "children": [{"name": "FireWorks",
+                                     "components": [{"type": "ParticleSystem", "preset": "fireworks",
+                                                     "playOnAwake": False}]}]}]},
+    ]
+    header = ("// %s. Generated by assets/templates/pieces/build_courses.py; edit that, not this file.\n"
+              "// Clean run: about %d s after the intro (three stars need less than 51 s). %s\n"
+              % (title, clean_time, notes))
+    return header + json.dumps({"packs": ["trucks"], "objects": objects}, indent=1) + "\n", marks
+
+
+# --- the courses -----------------------------------------------------------
+
+SKY1 = {"skyTop": "#3f86d6", "skyHorizon": "#f4d9b0", "skyBottom": "#b58b62", "fogDensity": 0.004}
+SKY2 = {"skyTop": "#2d5fae", "skyHorizon": "#f0b888", "skyBottom": "#8a5a3a", "fogDensity": 0.005}
+SKY3 = {"skyTop": "#1d2f66", "skyHorizon": "#e58a5c", "skyBottom": "#5a3a2a", "fogDensity": 0.006,
+        "ambientIntensity": 0.5}
+
+# Course 1, "Dust Bowl": wide, forgiving, one real jump; learn the throttle.
+COURSE1 = [
+    ("StartGate", {"dz": -7}),
+    "Road20", "Hill", "Road20",
+    "Ramp10", ("Landing10", {"gap": 6}),
+    "Road20", "Whoops", "Road20",
+    "SavePointGate",
+    "Road20", "TableTop", "Road20",
+    "Ramp15", ("Landing15", {"gap": 9}),
+    "Road20", "SavePoint2Gate", "Road20", "Hill", "Road40",
+    "FinishGate", "Road20",
+]
+
+# Course 2, "Red Mesa": gaps that want speed, a narrow bridge, a step-up.
+COURSE2 = [
+    ("StartGate", {"dz": -7}),
+    "Road20", "Ramp15", ("Landing15", {"gap": 10}),
+    "Road20", "Whoops", "Road10", "Bridge24", "Road20",
+    "SavePointGate",
+    "Road20", "Ramp20", ("Landing20", {"gap": 12}), "Road20",
+    "TableTop", "Road10", "TableTop", "Road20",
+    "SavePoint2Gate",
+    "Road20", "Kicker", ("Platform", {"gap": 7}), "Bridge24", "Road20",
+    "FinishGate", "Road20",
+]
+
+# Course 3, "Night Canyon": big air over long gaps; tilt to land on the wheels.
+COURSE3 = [
+    ("StartGate", {"dz": -7}),
+    "Road20", "Ramp20", ("Landing20", {"gap": 14}),
+    "Road20", "Hill", "Hill", "Road10", "Bridge24", "Road10",
+    "SavePointGate",
+    "Road20", "Ramp30", ("Landing20", {"gap": 16}), "Road20",
+    "Kicker", ("Bridge24", {"gap": 6}), "Road10",
+    "SavePoint2Gate",
+    "Road20", "Ramp20", ("Landing20", {"gap": 14}), "Whoops", "Ramp15", ("Landing15", {"gap": 12}),
+    "Road20", "FinishGate", "Road20",
+]
+
+
+def main():
+    specs = [
+        ("VelkLevel-1", "Dust Bowl: wide and forgiving, one table-top and two small gaps", COURSE1, SKY1,
+         "#c26a3a", 11, 34, ""),
+        ("VelkLevel-2", "Red Mesa: longer gaps, a narrow bridge, twin table-tops", COURSE2, SKY2, "#a8482c", 12,
+         40, ""),
+        ("VelkLevel-3", "Night Canyon: big air over long gaps and a kicker onto a bridge", COURSE3, SKY3,
+         "#7a3b2a", 13, 46, ""),
+    ]
+    for name, title, items, sky, rock, seed, clean, notes in specs:
+        text, marks = course_scene(title, items, sky, rock, seed, clean, notes)
+        with open(os.path.join(SCENES, name + ".json"), "w") as f:
+            f.write(text)
+        print(name, "length %.0f" % marks["end"][0])
+
+
+if __name__ == "__main__":
+    main()

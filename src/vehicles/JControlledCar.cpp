@@ -1,0 +1,276 @@
+#include "vehicles/JControlledCar.h"
+
+#include "cameras/camer.h"
+#include "course/courseName.h"
+#include "platform/Effects.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Tween.h"
+#include "vehicles/Motorcycle_Controller.h"
+#include "vehicles/multitouchdemo.h"
+
+namespace {
+
+sy::GameObject* findNeeded(const char* name) {
+  sy::GameObject* o = sy::Engine::get().find(name);
+  if (!o) sy::log::error(std::string("truck: the course has no object '") + name + "'");
+  return o;
+}
+
+template <class T>
+T* neededComponent(sy::GameObject* o, const char* what) {
+  if (!o) return nullptr;
+  T* c = o->getComponent<T>();
+  if (!c) sy::log::error("truck: '" + o->name() + "' has no " + what);
+  return c;
+}
+
+sy::ParticleSystem* particles(const sy::Ref<sy::GameObject>& o) {
+  return o ? o->getComponent<sy::ParticleSystem>() : nullptr;
+}
+
+}  // namespace
+
+SY_REGISTER_DERIVED(JControlledCar, sy::CarBase) {
+  t.field("automatic", &JControlledCar::automatic)
+      .field("limitFallHeight", &JControlledCar::limitFallHeight)
+      .field("shiftDownRPM", &JControlledCar::shiftDownRPM)
+      .field("shiftUpRPM", &JControlledCar::shiftUpRPM)
+      .field("accel", &JControlledCar::accel)
+      .field("accelarate", &JControlledCar::accelarate)
+      .field("deAccelarate", &JControlledCar::deAccelarate)
+      .field("ltilt", &JControlledCar::ltilt)
+      .field("rtilt", &JControlledCar::rtilt)
+      .field("groundhit", &JControlledCar::groundhit)
+      .field("LTouchCount", &JControlledCar::LTouchCount)
+      .field("LRelCount", &JControlledCar::LRelCount)
+      .field("RTouchCount", &JControlledCar::RTouchCount)
+      .field("RRelCount", &JControlledCar::RRelCount)
+      .field("LReleaseBool", &JControlledCar::LReleaseBool)
+      .field("RReleaseBool", &JControlledCar::RReleaseBool)
+      .field("playerAnim", &JControlledCar::playerAnim)
+      .field("dustGO", &JControlledCar::dustGO)
+      .field("dustGO1", &JControlledCar::dustGO1)
+      .field("dustGO2", &JControlledCar::dustGO2)
+      .field("dustGO3", &JControlledCar::dustGO3)
+      .field("lastPoint", &JControlledCar::lastPoint)
+      .field("totalRotation", &JControlledCar::totalRotation)
+      .field("pauseStyle", &JControlledCar::pauseStyle)
+      .opFn("FlipEffect", [](JControlledCar& c, const sy::Arg& a) {
+        std::string s;
+        std::string err;
+        if (a.value()) sy::valueToString(*a.value(), s, err);
+        c.FlipEffect(s);
+      })
+      .routine("flipWait", &JControlledCar::flipWait)
+      .routine("savePWait", &JControlledCar::savePWait)
+      .routine("lCompleteWait", &JControlledCar::lCompleteWait);
+}
+SY_CLASS_FIELD(JControlledCar, levelName);
+SY_CLASS_FIELD(JControlledCar, levelNumber);
+SY_CLASS_FIELD(JControlledCar, totalSeconds);
+SY_CLASS_FIELD(JControlledCar, gamePause);
+SY_CLASS_FIELD(JControlledCar, FlipText);
+SY_CLASS_FIELD(JControlledCar, flipEffect);
+
+void JControlledCar::awake() {
+  CarBase::awake();
+  sy::Engine& e = sy::Engine::get();
+  levelName = e.sceneName();
+  levelNumber = course::courseNumber(levelName, course::kTruckNumberAt);
+  // Every course is laid out along the world z axis.
+  transform().setEulerAngles({0, 0, 0});
+
+  playerAnim = findNeeded("charwithanim");
+  dustGO = findNeeded("Particle SystemDust_F");
+  dustGO1 = findNeeded("Particle SystemDust_R");
+  dustGO2 = findNeeded("Particle SystemDust2_F");
+  dustGO3 = findNeeded("Particle SystemDust2_R");
+
+  sy::Vec3 f = transform().forward();
+  lastPoint = {f.x, 0, f.z};
+
+  FlipText = neededComponent<sy::ScreenText>(findNeeded("TextOnFlip"), "screen text");
+  if (FlipText) FlipText->color = sy::Color(1.0f, 0.92f, 0.016f, 1.0f);
+  flipEffect = findNeeded("FireWorks");
+  savePointText = neededComponent<sy::ScreenText>(findNeeded("savePointText"), "screen text");
+
+  pauseBg = neededComponent<sy::ScreenImage>(findNeeded("pauseScreen"), "screen image");
+  if (pauseBg) {
+    pauseBg->pixelInset = {0, 0, static_cast<float>(sy::Screen::width()) / 1.9f,
+                           static_cast<float>(sy::Screen::height()) * 0.5f};
+    pauseBg->gameObject().setActive(false);
+  }
+}
+
+void JControlledCar::update() {
+  keyboard();
+  trackFlip();
+}
+
+void JControlledCar::keyboard() {
+  if (sy::Input::getKeyDown("page up")) shiftUp();
+  if (sy::Input::getKeyDown("page down")) shiftDown();
+  if (sy::Input::getKeyDown("g")) automatic = !automatic;
+  if (sy::Input::getKeyDown("t")) {
+    wheelDrive = truck::nextDriveMode(wheelDrive);
+    for (Wheel& w : wheels())
+      if (sy::WheelCollider* wc = w.collider.get()) {
+        wc->motorTorque = 0;
+        wc->brakeTorque = 0;
+      }
+  }
+}
+
+void JControlledCar::trackFlip() {
+  sy::Vec3 f = transform().forward();
+  sy::Vec3 c{0, f.y, f.z};
+  totalRotation += truck::pitchStep(lastPoint, c);
+  lastPoint = c;
+}
+
+void JControlledCar::fixedUpdate() {
+  drivingStep();
+  fallLimit();
+  flipCheck();
+}
+
+void JControlledCar::drivingStep() {
+  sy::Rigidbody* rb = body();
+  if (rb) rb->addForce(sy::Physics::gravity() * rb->mass() / 2.0f, sy::ForceMode::Force);
+
+  accelarate = multitouchdemo::accelG;
+  deAccelarate = multitouchdemo::deAccelG;
+  ltilt = multitouchdemo::Left;
+  rtilt = multitouchdemo::Right;
+  groundhit = grounded;
+
+  if (activeCheck && !activeCheck->activeInHierarchy()) return;
+
+  if (accelarate && grounded) transform().rotate(sy::Vec3::right(), -1.0f, sy::Space::Self);
+  if (deAccelarate && grounded) transform().rotate(sy::Vec3::right(), 1.0f, sy::Space::Self);
+  accel = truck::throttleStep(accel, accelarate, deAccelarate);
+
+  const float speed = rb ? rb->velocity().magnitude() : 0.0f;
+  setDust(truck::dustEmits(groundhit, speed));
+
+  const float dt = sy::Time::fixedDeltaTime();
+  if (ltilt) transform().rotate(sy::Vec3::right(), truck::tiltDegrees(dt, grounded, -1), sy::Space::Self);
+  {
+    truck::Tilt t{LTouchCount, LRelCount, LReleaseBool};
+    playDriver(truck::tiltStep(t, ltilt, "CharAnim_Back", "CharAnim_Back2"));
+    LTouchCount = t.touchCount;
+    LRelCount = t.relCount;
+    LReleaseBool = t.releaseDue;
+  }
+  if (rtilt) transform().rotate(sy::Vec3::right(), truck::tiltDegrees(dt, grounded, 1), sy::Space::Self);
+  {
+    truck::Tilt t{RTouchCount, RRelCount, RReleaseBool};
+    playDriver(truck::tiltStep(t, rtilt, "CharAnim_Front", "CharAnim_Front2"));
+    RTouchCount = t.touchCount;
+    RRelCount = t.relCount;
+    RReleaseBool = t.releaseDue;
+  }
+
+  if (automatic) accel = truck::automaticGearbox(*this, accel, shiftUpRPM, shiftDownRPM);
+  motorStep(0.0f, accel);
+}
+
+bool JControlledCar::fallLimit() {
+  if (!truck::belowFallLimit(transform().position().y, limitFallHeight)) return false;
+  sy::Engine::get().loadScene(levelName);
+  return true;
+}
+
+void JControlledCar::flipCheck() {
+  truck::Flip f = truck::checkFlip(totalRotation);
+  if (f != truck::Flip::None) FlipEffect(truck::flipText(f));
+}
+
+bool JControlledCar::driverSeated() const { return playerAnim && playerAnim->transform().parent() != nullptr; }
+
+void JControlledCar::playDriver(const char* clip) {
+  if (!clip || !playerAnim) return;
+  if (auto* a = playerAnim->getComponent<sy::Animation>()) a->play(clip);
+}
+
+void JControlledCar::setDust(bool emit) {
+  for (sy::Ref<sy::GameObject>* d : {&dustGO, &dustGO1, &dustGO2, &dustGO3})
+    if (sy::ParticleSystem* p = particles(*d)) p->setEnableEmission(emit);
+}
+
+void JControlledCar::FlipEffect(const std::string& str) {
+  sy::ParticleSystem* fx = particles(flipEffect);
+  if (fx) fx->setEnableEmission(true);
+  if (driverSeated()) {
+    if (fx) {
+      fx->play();
+      flipEffect->transform().setLocalPosition(Motorcycle_Controller::effectposi);
+    }
+    if (FlipText) FlipText->text = str;
+  }
+  if (FlipText) {
+    sy::GameObject* o = &FlipText->gameObject();
+    sy::Tween::fadeTo(o, {.value = 0.0f, .time = 1.0f, .delay = 0.5f, .ease = "easeincubic"});
+    sy::Tween::fadeTo(o, {.value = 1.0f, .time = 2.0f, .delay = 2.0f, .ease = "easeincubic"});
+  }
+  startRoutine(flipWait());
+}
+
+sy::Routine JControlledCar::flipWait() {
+  co_await sy::WaitSeconds{2.0f};
+  if (FlipText) FlipText->text.clear();
+  if (sy::ParticleSystem* fx = particles(flipEffect)) {
+    fx->setEnableEmission(false);
+    fx->stop();
+  }
+}
+
+void JControlledCar::onTriggerEnter(sy::Collider& other) {
+  const std::string& n = other.gameObject().name();
+  if (n == "SavePoint") {
+    camer::savePoint1 = true;
+    if (savePointText) savePointText->text = "Save Point";
+    sy::log::debug(" check point saved");
+    startRoutine(savePWait());
+  } else if (n == "SavePoint2") {
+    camer::savePoint2 = true;
+    if (savePointText) {
+      savePointText->text = "Save Point";
+      sy::GameObject* o = &savePointText->gameObject();
+      sy::Tween::fadeTo(o, {.value = 0.0f, .time = 1.0f, .delay = 1.0f, .ease = "easeOutQuint"});
+      sy::Tween::fadeTo(o, {.value = 1.0f, .time = 2.0f, .delay = 2.0f, .ease = "easeincubic"});
+      sy::Tween::moveTo(o, {.axis = sy::TweenAxis::Y, .value = 0.6f, .time = 1.0f, .delay = 0.5f,
+                            .ease = "easeOutQuint"});
+      sy::Tween::moveTo(o, {.axis = sy::TweenAxis::Y, .value = 0.2f, .time = 2.0f, .delay = 1.0f,
+                            .ease = "easeincubic"});
+    }
+    startRoutine(savePWait());
+  } else if (n == "DestinationPoint") {
+    if (!driverSeated()) return;
+    startRoutine(lCompleteWait());
+    totalSeconds = camer::roundedRestSeconds;
+    sy::log::debug("TotalScore " + std::to_string(totalSeconds));
+  }
+}
+
+sy::Routine JControlledCar::savePWait() {
+  co_await sy::WaitSeconds{2.0f};
+  if (savePointText) savePointText->text.clear();
+}
+
+sy::Routine JControlledCar::lCompleteWait() {
+  co_await sy::WaitSeconds{1.0f};
+  sy::log::debug("levelNumber " + std::to_string(levelNumber));
+  sy::Engine::get().loadScene("levelcom");
+}
+
+void JControlledCar::onGUI() {
+  if (gamePause) return;
+  const float w = static_cast<float>(sy::Screen::width());
+  if (sy::Gui::button(sy::Rect(w - 80.0f, 20.0f, 50.0f, 50.0f), "", pauseStyle)) {
+    gamePause = true;
+    sy::Time::setTimeScale(0);
+    if (pauseBg) pauseBg->gameObject().setActive(true);
+  }
+}

@@ -1,0 +1,118 @@
+#pragma once
+// Shared by the truck, car base and driver-fall tests: an engine reset onto
+// a scratch asset folder whose scenes are tests/fixtures/truck/scenes and
+// whose templates and packs are the game's own (so the real truck templates
+// are tested), with physics, tweens and the GUI pass installed and the
+// class-wide fields at their start values.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cameras/camer.h"
+#include "platform/Engine.h"
+#include "platform/Gui.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Tween.h"
+#include "vehicles/BodyTriggerCs.h"
+#include "vehicles/JControlledCar.h"
+#include "vehicles/Motorcycle_Controller.h"
+#include "vehicles/multitouchdemo.h"
+
+namespace trucktest {
+
+inline constexpr float kStep = 0.02f;  // one physics step per frame
+
+inline void resetClassFields() {
+  camer::savePoint1 = camer::savePoint2 = false;
+  camer::roundedRestSeconds = 0;
+  camer::LevelName.clear();
+  JControlledCar::levelName.clear();
+  JControlledCar::levelNumber = 0;
+  JControlledCar::totalSeconds = 0;
+  JControlledCar::gamePause = false;
+  JControlledCar::FlipText.reset();
+  JControlledCar::flipEffect.reset();
+  multitouchdemo::accelG = multitouchdemo::deAccelG = multitouchdemo::Left = multitouchdemo::Right = false;
+  sy::CarBase::grounded = false;
+  BodyTriggerCs::SavedPos = {0, 0, 0};
+  Motorcycle_Controller::effectposi = {0, 0, 0};
+}
+
+class TruckTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    namespace fs = std::filesystem;
+    root_ = fs::temp_directory_path() /
+            ("sy_truck_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "templates", root_ / "templates");
+    fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "packs", root_ / "packs");
+    fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "styles", root_ / "styles");
+    fs::create_directory_symlink(fs::path(STUNTYARD_FIXTURE_DIR) / "truck" / "scenes", root_ / "scenes");
+    sy::log::setConsole(false);
+    sy::Engine& e = sy::Engine::get();
+    e.reset();
+    e.setAssetRoot(root_.string());
+    e.setFixedDeltaTime(kStep);
+    sy::Time::setTimeScale(1);
+    sy::Input::reset();
+    sy::Screen::setSize(1280, 720);
+    sy::Physics::install();
+    sy::Tween::clear();
+    sy::Tween::install();
+    sy::Gui::reloadStyles();
+    sy::Gui::install(false);
+    resetClassFields();
+  }
+  void TearDown() override {
+    sy::Engine::get().reset();
+    sy::Input::reset();
+    sy::Tween::clear();
+    sy::Time::setTimeScale(1);
+    std::filesystem::remove_all(root_);
+  }
+
+  // Loads a fixture scene and creates a truck template at `pos`.
+  JControlledCar* spawn(const std::string& scene = "TruckYard", const std::string& tpl = "monsterbike",
+                        sy::Vec3 pos = {0, 1.2f, 0}, sy::Quat rot = {}) {
+    sy::Engine& e = sy::Engine::get();
+    if (!e.loadSceneNow(scene)) return nullptr;
+    sy::GameObject* o = e.instantiate(tpl, pos, rot);
+    return o ? o->getComponent<JControlledCar>() : nullptr;
+  }
+  static void steps(int n, float dt = kStep) {
+    for (int i = 0; i < n; ++i) sy::Engine::get().runFrame(dt);
+  }
+  static void key(sy::InputEvent::Type type, const char* name) {
+    sy::InputEvent ev;
+    ev.type = type;
+    ev.name = name;
+    sy::Input::queue(ev);
+  }
+  static void pointer(sy::InputEvent::Type type, sy::Vec2 p) {
+    sy::InputEvent ev;
+    ev.type = type;
+    ev.id = 0;
+    ev.position = p;
+    sy::Input::queue(ev);
+  }
+  // Presses a GUI rectangle (top-left pixels) down and up over two frames.
+  static void tapGui(const sy::Rect& r) {
+    sy::Vec2 p{r.x + r.width / 2, static_cast<float>(sy::Screen::height()) - (r.y + r.height / 2)};
+    pointer(sy::InputEvent::Type::PointerDown, p);
+    steps(1);
+    pointer(sy::InputEvent::Type::PointerUp, p);
+    steps(1);
+  }
+  // A marker that a scene load removes, to see whether the course reloaded.
+  static sy::Ref<sy::GameObject> marker() { return sy::Engine::get().createObject("reload marker"); }
+
+  std::filesystem::path root_;
+};
+
+}  // namespace trucktest
