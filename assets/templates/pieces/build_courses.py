@@ -39,6 +39,7 @@ def lay(items):
         y0 = opt.get("y", 0.0)
         out.append({"name": "%02d %s" % (i, name), "template": "pieces/" + name,
                     "position": [0, round(y0, 4), round(z0, 4)]})
+        marks.setdefault("layout", []).append((name, z0, y0))
         z = z0 + meta["length"]
     marks["end"] = (z, 0.0)
     return out, marks
@@ -148,42 +149,63 @@ SKY2 = {"skyTop": "#2d5fae", "skyHorizon": "#f0b888", "skyBottom": "#8a5a3a", "f
 SKY3 = {"skyTop": "#1d2f66", "skyHorizon": "#e58a5c", "skyBottom": "#5a3a2a", "fogDensity": 0.006,
         "ambientIntensity": 0.5}
 
-# Course 1, "Dust Bowl": wide, forgiving, one real jump; learn the throttle.
+# Course 1, "Dust Bowl": wide, forgiving jumps; learn the throttle and the tilt.
 COURSE1 = [
     ("StartGate", {"dz": -7}),
-    "Road20", "Hill", "Road20",
+    "Road20", "Road20", "Hill", "Road20",
     "Ramp10", ("Landing10", {"gap": 6}),
     "Road20", "Whoops", "Road20",
-    "SavePointGate",
-    "Road20", "TableTop", "Road20",
+    "TableTop", "Road20",
     "Ramp15", ("Landing15", {"gap": 9}),
-    "Road20", "SavePoint2Gate", "Road20", "Hill", "Road40",
-    "FinishGate", "Road20",
+    "Road20", "SavePointGate", "Road20",
+    "Hill", "Hill", "Road20",
+    # a step up onto a ledge and a drop back down
+    "Ramp15", ("Road20", {"gap": 5, "y": 1.8}), ("Road10", {"y": 1.8}),
+    ("Road20", {"gap": 7}), "TableTop", "Road20",
+    "SavePoint2Gate", "Road20", "Whoops", "Road20",
+    "Ramp20", ("Landing20", {"gap": 12}),
+    "Road40", "FinishGate", "Road20",
 ]
 
-# Course 2, "Red Mesa": gaps that want speed, a narrow bridge, a step-up.
+# Course 2, "Red Mesa": longer gaps that want speed, a ledge with a drop, twin table-tops.
 COURSE2 = [
     ("StartGate", {"dz": -7}),
-    "Road20", "Ramp15", ("Landing15", {"gap": 10}),
+    "Road20", "Road20", "Ramp15", ("Landing15", {"gap": 7}),
     "Road20", "Whoops", "Road10", "Bridge24", "Road20",
+    "Ramp20", ("Road20", {"gap": 7, "y": 2.4}), ("Bridge24", {"y": 2.4}),
+    ("Road20", {"gap": 9}), "Road20",
     "SavePointGate",
-    "Road20", "Ramp20", ("Landing20", {"gap": 12}), "Road20",
+    "Road20", "Road20", "Road20", "Road20",
+    "Ramp20", ("Landing20", {"gap": 13}), "Road20",
     "TableTop", "Road10", "TableTop", "Road20",
+    "Kicker", ("Platform", {"gap": 7}), "Road20",
     "SavePoint2Gate",
-    "Road20", "Kicker", ("Platform", {"gap": 7}), "Bridge24", "Road20",
+    "Road20", "Road20", "Road20", "Road20",
+    "Ramp30", ("Landing20", {"gap": 16}), "Road20",
+    "Hill", "Whoops", "Road20",
+    "Ramp15", ("Road20", {"gap": 6, "y": 2.0}), ("Road20", {"y": 2.0}),
+    ("Road20", {"gap": 7}), "Road20",
     "FinishGate", "Road20",
 ]
 
-# Course 3, "Night Canyon": big air over long gaps; tilt to land on the wheels.
+# Course 3, "Night Canyon": big air over long gaps, high ledges and drops; tilt to land.
 COURSE3 = [
     ("StartGate", {"dz": -7}),
-    "Road20", "Ramp20", ("Landing20", {"gap": 14}),
-    "Road20", "Hill", "Hill", "Road10", "Bridge24", "Road10",
+    "Road20", "Road20", "Road20", "Ramp20", ("Landing20", {"gap": 14}),
+    "Road20", "Hill", "Hill", "Road10",
+    "Ramp20", ("Bridge24", {"gap": 8, "y": 2.6}), ("Road10", {"y": 2.6}),
+    ("Road20", {"gap": 9}), "Road20",
     "SavePointGate",
-    "Road20", "Ramp30", ("Landing20", {"gap": 16}), "Road20",
+    "Road20", "Road20", "Road20", "Road20",
+    "Ramp30", ("Landing20", {"gap": 18}), "Road20",
     "Kicker", ("Bridge24", {"gap": 6}), "Road10",
+    "Whoops", "Ramp20", ("Platform", {"gap": 11, "y": 1.2}), ("Road10", {"y": 1.2}),
+    ("Road20", {"gap": 8}),
     "SavePoint2Gate",
-    "Road20", "Ramp20", ("Landing20", {"gap": 14}), "Whoops", "Ramp15", ("Landing15", {"gap": 12}),
+    "Road20", "Road20", "Road20", "Road20",
+    "Ramp30", ("Road20", {"gap": 12, "y": 2.8}), ("Road10", {"y": 2.8}),
+    ("Road20", {"gap": 8}), "Whoops",
+    "Ramp15", ("Landing15", {"gap": 12}), "TableTop",
     "Road20", "FinishGate", "Road20",
 ]
 
@@ -202,6 +224,9 @@ def main():
         with open(os.path.join(SCENES, name + ".json"), "w") as f:
             f.write(text)
         print(name, "length %.0f" % marks["end"][0])
+        if os.environ.get("LAYOUT"):
+            for c in course_scene(title, items, sky, rock, seed, clean, notes)[1]["layout"]:
+                print("   %-16s z %6.1f  y %4.1f" % c)
 
 
 if __name__ == "__main__":
