@@ -1,7 +1,9 @@
 #include "app/Services.h"
 
 #include "platform/Audio.h"
+#include "platform/Camera.h"
 #include "platform/Gui.h"
+#include "platform/Physics.h"
 #include "platform/ScreenImage.h"
 #include "platform/ScriptedInput.h"
 #include "platform/Tween.h"
@@ -9,7 +11,22 @@
 
 namespace app {
 
+namespace {
+// `press OBJECT` on a 3D object: the centre of its collider seen through the main camera.
+std::optional<sy::Vec2> colliderPressPoint(const std::string& name) {
+  sy::GameObject* o = sy::Engine::get().find(name);
+  sy::Camera* cam = sy::Camera::main();
+  if (!o || !cam) return std::nullopt;
+  sy::Collider* c = o->getComponent<sy::Collider>();
+  if (!c || !c->isActiveAndEnabled()) return std::nullopt;
+  sy::Vec3 p = cam->worldToScreenPoint(c->bounds().center);
+  if (p.z <= 0) return std::nullopt;
+  return sy::Vec2(p.x, p.y);
+}
+}  // namespace
+
 void installServices(bool windowed) {
+  sy::Physics::install();
   sy::Tween::install();
   // The window installs drawing and the GUI with its renderer; headless runs
   // still run the GUI pass so scripted taps press buttons.
@@ -17,6 +34,7 @@ void installServices(bool windowed) {
   if (windowed) sy::Audio::open();
   sy::ScriptedInput::clearPressResolvers();
   sy::ScriptedInput::addPressResolver(&sy::ScreenImage::pressPoint);
+  sy::ScriptedInput::addPressResolver(&colliderPressPoint);
   if (windowed)
     sy::ScriptedInput::setScreenshotHandler([](const std::string& f) { sy::Window::requestScreenshot(f); });
   else
