@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <unordered_map>
 
@@ -76,8 +77,9 @@ struct Program {
   void set(const char* n, const Mat4& m) { gl::UniformMatrix4fv(loc(n), 1, GL_FALSE, m.m); }
 };
 
-bool compile(GLuint& out, GLenum kind, const char* body, bool gles, std::string& error) {
+bool compile(GLuint& out, GLenum kind, const char* body, bool gles, std::string& error, const std::string& defines) {
   std::string src = gles ? "#version 300 es\n" : "#version 330 core\n";
+  src += defines;
   src += body;
   GLuint s = gl::CreateShader(kind);
   const char* text = src.c_str();
@@ -96,10 +98,10 @@ bool compile(GLuint& out, GLenum kind, const char* body, bool gles, std::string&
   return true;
 }
 
-bool link(Program& p, const char* vs, const char* fs, bool gles, std::string& error) {
+bool link(Program& p, const char* vs, const char* fs, bool gles, std::string& error, const std::string& defines = {}) {
   GLuint v = 0, f = 0;
-  if (!compile(v, GL_VERTEX_SHADER, vs, gles, error)) return false;
-  if (!compile(f, GL_FRAGMENT_SHADER, fs, gles, error)) {
+  if (!compile(v, GL_VERTEX_SHADER, vs, gles, error, defines)) return false;
+  if (!compile(f, GL_FRAGMENT_SHADER, fs, gles, error, defines)) {
     gl::DeleteShader(v);
     return false;
   }
@@ -208,8 +210,13 @@ struct ScreenItem {
 
 struct State {
   bool ready = false, gles = false;
-  Program mesh, depth, sky, sprite;
-  GLuint skyVao = 0, skyVbo = 0;
+  // Mesh programs by variant bits (kFlat | kTextured | kShadowed | kSoftShadow).
+  Program meshVariants[16];
+  long variantFrame[16] = {};
+  Program depth, sky, sprite;
+  GLuint skyVao = 0, skyVbo = 0, skyIbo = 0;
+  GLsizei skyCount = 0;
+  std::function<void(Program&)> frameUniforms;
   GLuint spriteVao = 0, spriteVbo = 0, spriteIbo = 0;
   size_t spriteIboQuads = 0, spriteVboBytes = 0;
   GLuint samplerRepeat = 0, samplerClamp = 0, samplerPixel = 0, samplerShadow = 0;
@@ -556,9 +563,38 @@ void shadowPass(const SunSetup& sun) {
   gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
+enum MeshVariant { kFlat = 1, kTextured = 2, kShadowed = 4, kSoftShadow = 8 };
+
+// The program of one variant, built on first use, with this frame's shared
+// uniforms set the first time it is used in a frame.
+Program* meshProgram(int bits) {
+  State& s = st();
+  Program& p = s.meshVariants[bits];
+  if (!p.id) {
+    std::string defines;
+    if (bits & kFlat) defines += "#define FLAT 1\n";
+    if (bits & kTextured) defines += "#define TEXTURE 1\n";
+    if (bits & kShadowed) defines += "#define SHADOW 1\n";
+    if (bits & kSoftShadow) defines += "#define SOFT_SHADOW 1\n";
+    std::string err;
+    if (!link(p, render::shaders::kMeshVertex, render::shaders::kMeshFragment, s.gles, err, defines)) {
+      log::error("renderer: mesh shader (" + std::to_string(bits) + "): " + err);
+      return nullptr;
+    }
+    s.variantFrame[bits] = 0;
+  }
+  gl::UseProgram(p.id);
+  if (s.variantFrame[bits] != s.frame) {
+    s.variantFrame[bits] = s.frame;
+    if (s.frameUniforms) s.frameUniforms(p);
+  }
+  return &p;
+}
+
 void drawMeshes(const std::vector<DrawItem>& items, const SunSetup& sun) {
   State& s = st();
-  Program& p = s.mesh;
+  int current = -1;
+  Program* pp = nullptr;
   for (const DrawItem& d : items) {
     const MeshRenderer& r = *d.renderer;
     if (!d.inView) {
@@ -566,17 +602,25 @@ void drawMeshes(const std::vector<DrawItem>& items, const SunSetup& sun) {
       continue;
     }
     if (r.color.a <= 0.001f) continue;  // faded out completely
+    bool textured = r.texture && !r.texture->image().empty();
+    int bits = (r.flatShading ? kFlat : 0) | (textured ? kTextured : 0);
+    if (sun.shadows && r.receiveShadows) bits |= kShadowed | (s.software ? 0 : kSoftShadow);
+    if (bits != current) {
+      pp = meshProgram(bits);
+      current = bits;
+    }
+    if (!pp) continue;
+    Program& p = *pp;
     p.set("uModel", d.model);
-    p.set("uNormalMat", transpose(d.model.inverse()));
+    if (!r.flatShading) p.set("uNormalMat", transpose(d.model.inverse()));
     p.set("uColor", r.color);
-    p.set("uUvScale", r.textureScale);
-    p.set("uFlat", r.flatShading ? 1.0f : 0.0f);
     p.set("uEmission", mathf::clamp01(r.emission));
-    p.set("uUseShadow", sun.shadows && r.receiveShadows ? 1.0f : 0.0f);
-    gl::ActiveTexture(GL_TEXTURE0);
-    GLuint tex = r.texture ? gpuTexture(r.texture, true) : whiteTexture();
-    gl::BindTexture(GL_TEXTURE_2D, tex);
-    gl::BindSampler(0, r.texture && r.texture->pixelated ? s.samplerPixel : s.samplerRepeat);
+    if (textured) {
+      p.set("uUvScale", r.textureScale);
+      gl::ActiveTexture(GL_TEXTURE0);
+      gl::BindTexture(GL_TEXTURE_2D, gpuTexture(r.texture, true));
+      gl::BindSampler(0, r.texture->pixelated ? s.samplerPixel : s.samplerRepeat);
+    }
     // A mirroring scale turns the triangles round.
     gl::FrontFace(det3(d.model) < 0 ? GL_CW : GL_CCW);
     gl::BindVertexArray(d.mesh->vao);
@@ -703,22 +747,44 @@ bool Render::init(bool gles, std::string* error) {
   if (!gl::load(+[](const char* n) { return SDL_GL_GetProcAddress(n); }, &missing))
     return fail(std::string("GL entry point ") + (missing ? missing : "?") + " missing");
   s.gles = gles;
+  // A software renderer gets the cheaper choices: a smaller shadow map and
+  // one shadow compare a pixel.
+  const GLubyte* who = gl::GetString(GL_RENDERER);
+  std::string renderer = who ? reinterpret_cast<const char*>(who) : "";
+  s.software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+               renderer.find("SwiftShader") != std::string::npos;
   std::string err;
-  if (!link(s.mesh, render::shaders::kMeshVertex, render::shaders::kMeshFragment, gles, err) ||
-      !link(s.depth, render::shaders::kDepthVertex, render::shaders::kDepthFragment, gles, err) ||
+  if (!link(s.depth, render::shaders::kDepthVertex, render::shaders::kDepthFragment, gles, err) ||
       !link(s.sky, render::shaders::kSkyVertex, render::shaders::kSkyFragment, gles, err) ||
       !link(s.sprite, render::shaders::kSpriteVertex, render::shaders::kSpriteFragment, gles, err))
     return fail(err);
 
-  // Sky: one triangle that covers the screen.
-  const float tri[6] = {-1, -1, 3, -1, -1, 3};
-  gl::GenVertexArrays(1, &s.skyVao);
-  gl::GenBuffers(1, &s.skyVbo);
-  gl::BindVertexArray(s.skyVao);
-  gl::BindBuffer(GL_ARRAY_BUFFER, s.skyVbo);
-  gl::BufferData(GL_ARRAY_BUFFER, sizeof tri, tri, GL_STATIC_DRAW);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+  // Sky: a 32 x 18 grid over the screen; the gradient is worked out at its points.
+  {
+    const int gx = 32, gy = 18;
+    std::vector<float> grid;
+    for (int j = 0; j <= gy; ++j)
+      for (int i = 0; i <= gx; ++i)
+        grid.insert(grid.end(), {-1.0f + 2.0f * static_cast<float>(i) / gx, -1.0f + 2.0f * static_cast<float>(j) / gy});
+    std::vector<uint32_t> idx;
+    for (int j = 0; j < gy; ++j)
+      for (int i = 0; i < gx; ++i) {
+        uint32_t a = static_cast<uint32_t>(j * (gx + 1) + i), b = a + 1, c = a + gx + 1, d = c + 1;
+        idx.insert(idx.end(), {a, b, d, a, d, c});
+      }
+    gl::GenVertexArrays(1, &s.skyVao);
+    gl::GenBuffers(1, &s.skyVbo);
+    gl::GenBuffers(1, &s.skyIbo);
+    gl::BindVertexArray(s.skyVao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, s.skyVbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(grid.size() * sizeof(float)), grid.data(), GL_STATIC_DRAW);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.skyIbo);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                   GL_STATIC_DRAW);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+    s.skyCount = static_cast<GLsizei>(idx.size());
+  }
 
   gl::GenVertexArrays(1, &s.spriteVao);
   gl::GenBuffers(1, &s.spriteVbo);
@@ -764,10 +830,6 @@ bool Render::init(bool gles, std::string* error) {
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
 
-  const GLubyte* who = gl::GetString(GL_RENDERER);
-  std::string renderer = who ? reinterpret_cast<const char*>(who) : "";
-  s.software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
-               renderer.find("SwiftShader") != std::string::npos;
   buildShadowTarget(Render::shadowMapSize());
   s.ready = true;
   return true;
@@ -785,12 +847,14 @@ void Render::shutdown() {
     gl::DeleteBuffers(1, &g.ibo);
   }
   for (auto& [k, g] : s.textures) gl::DeleteTextures(1, &g.id);
-  for (Program* p : {&s.mesh, &s.depth, &s.sky, &s.sprite})
+  for (Program& p : s.meshVariants)
+    if (p.id) gl::DeleteProgram(p.id);
+  for (Program* p : {&s.depth, &s.sky, &s.sprite})
     if (p->id) gl::DeleteProgram(p->id);
   GLuint vaos[2] = {s.skyVao, s.spriteVao};
   gl::DeleteVertexArrays(2, vaos);
-  GLuint bufs[3] = {s.skyVbo, s.spriteVbo, s.spriteIbo};
-  gl::DeleteBuffers(3, bufs);
+  GLuint bufs[4] = {s.skyVbo, s.skyIbo, s.spriteVbo, s.spriteIbo};
+  gl::DeleteBuffers(4, bufs);
   GLuint samplers[4] = {s.samplerRepeat, s.samplerClamp, s.samplerPixel, s.samplerShadow};
   gl::DeleteSamplers(4, samplers);
   gl::DeleteTextures(1, &s.white);
@@ -871,22 +935,23 @@ void Render::drawFrame() {
     gl::DepthMask(GL_TRUE);
     gl::Enable(GL_CULL_FACE);
     gl::CullFace(GL_BACK);
-    Program& p = s.mesh;
-    gl::UseProgram(p.id);
-    p.set("uViewProj", viewProj);
-    p.set("uLightViewProj", sun.lightViewProj);
-    p.set("uTex", 0);
-    p.set("uShadow", 1);
-    p.set("uShadowTexel", Vec2{sun.texel, sun.texel});
-    p.set("uShadowStrength", sun.strength);
-    p.set("uSunDir", sun.toSun);
-    p.set("uSunColor", sun.colour);
-    p.set("uAmbSky", linear(rs.ambientSky, rs.ambientIntensity));
-    p.set("uAmbGround", linear(rs.ambientGround, rs.ambientIntensity));
-    p.set("uCamPos", camPos);
     Color fogColour = rs.fogColor.a > 0 ? rs.fogColor : (rs.sky ? rs.skyHorizon : cam->backgroundColor);
-    p.set("uFogColor", rgb(fogColour));
-    p.set("uFogDensity", rs.fog ? std::max(0.0f, rs.fogDensity) : 0.0f);
+    const RenderSettings* rsp = &rs;
+    s.frameUniforms = [=](Program& p) {
+      p.set("uViewProj", viewProj);
+      p.set("uLightViewProj", sun.lightViewProj);
+      p.set("uTex", 0);
+      p.set("uShadow", 1);
+      p.set("uShadowTexel", Vec2{sun.texel, sun.texel});
+      p.set("uShadowStrength", sun.strength);
+      p.set("uSunDir", sun.toSun);
+      p.set("uSunColor", sun.colour);
+      p.set("uAmbSky", linear(rsp->ambientSky, rsp->ambientIntensity));
+      p.set("uAmbGround", linear(rsp->ambientGround, rsp->ambientIntensity));
+      p.set("uCamPos", camPos);
+      p.set("uFogColor", rgb(fogColour));
+      p.set("uFogDensity", rsp->fog ? std::max(0.0f, rsp->fogDensity) : 0.0f);
+    };
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, s.shadowTex ? s.shadowTex : s.white);
     gl::BindSampler(1, s.samplerShadow);
@@ -913,13 +978,15 @@ void Render::drawFrame() {
       s.sky.set("uBottom", rgb(rs.skyBottom));
       s.sky.set("uSunDir", sun.toSun);
       s.sky.set("uSunColor", rgb(view.sun ? view.sun->color : Color::hex(0xfff4e0)));
+      // The disc is worked out per pixel only while the sun can be on screen.
+      float halfDiagonal = std::atan(std::sqrt(tx * tx + ty * ty));
+      s.sky.set("uSunDisc", angle(ct.forward(), sun.toSun) * kDeg2Rad < halfDiagonal + 0.05f ? 1.0f : 0.0f);
       gl::BindVertexArray(s.skyVao);
-      gl::DrawArrays(GL_TRIANGLES, 0, 3);
+      gl::DrawElements(GL_TRIANGLES, s.skyCount, GL_UNSIGNED_INT, nullptr);
       gl::BindVertexArray(0);
       s.stats.drawCalls++;
       gl::DepthMask(GL_TRUE);
       gl::Enable(GL_CULL_FACE);
-      gl::UseProgram(p.id);
     }
 
     if (!s.faded.empty()) {
@@ -928,7 +995,6 @@ void Render::drawFrame() {
       gl::Enable(GL_BLEND);
       gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
       gl::DepthMask(GL_FALSE);
-      gl::UseProgram(p.id);
       // Faded meshes still receive shadows but cast none.
       drawMeshes(s.faded, sun);
       gl::DepthMask(GL_TRUE);

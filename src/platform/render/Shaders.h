@@ -7,7 +7,9 @@
 
 namespace sy::render::shaders {
 
-// ---- lit meshes
+// ---- lit meshes. Built in variants by #defines, so a software renderer
+// shades only what a material uses: FLAT (normals from the triangles),
+// TEXTURE, SHADOW, SOFT_SHADOW (four compares instead of one).
 
 inline constexpr const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
@@ -19,15 +21,27 @@ uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uUvScale;
 out vec3 vWorldPos;
+#ifndef FLAT
 out vec3 vNormal;
+#endif
+#ifdef TEXTURE
 out vec2 vUv;
+#endif
+#ifdef SHADOW
 out vec4 vShadowPos;
+#endif
 void main() {
   vec4 wp = uModel * vec4(aPos, 1.0);
   vWorldPos = wp.xyz;
+#ifndef FLAT
   vNormal = mat3(uNormalMat) * aNormal;
+#endif
+#ifdef TEXTURE
   vUv = aUv * uUvScale;
+#endif
+#ifdef SHADOW
   vShadowPos = uLightViewProj * wp;
+#endif
   gl_Position = uViewProj * wp;
 }
 )";
@@ -36,16 +50,20 @@ inline constexpr const char* kMeshFragment = R"(
 precision highp float;
 precision highp sampler2DShadow;
 in vec3 vWorldPos;
+#ifndef FLAT
 in vec3 vNormal;
+#endif
+#ifdef TEXTURE
 in vec2 vUv;
-in vec4 vShadowPos;
-uniform vec4 uColor;
 uniform sampler2D uTex;
+#endif
+#ifdef SHADOW
+in vec4 vShadowPos;
 uniform sampler2DShadow uShadow;
-uniform float uUseShadow;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
-uniform float uFlat;
+#endif
+uniform vec4 uColor;
 uniform float uEmission;
 uniform vec3 uSunDir;      // towards the sun
 uniform vec3 uSunColor;    // linear, times intensity
@@ -56,11 +74,10 @@ uniform vec3 uFogColor;    // display colour
 uniform float uFogDensity;
 out vec4 fragColor;
 
-vec3 toLinear(vec3 c) { return c * c; }
-vec3 toDisplay(vec3 c) { return sqrt(max(c, vec3(0.0))); }
-
+#ifdef SHADOW
 float shadowAt(vec3 p) {
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+#ifdef SOFT_SHADOW
   // Four bilinear compares a texel apart: a soft 3 x 3 texel edge.
   vec2 o = uShadowTexel * 0.75;
   float s = texture(uShadow, vec3(p.xy + vec2(-o.x, -o.y), p.z));
@@ -68,36 +85,43 @@ float shadowAt(vec3 p) {
   s += texture(uShadow, vec3(p.xy + vec2(-o.x, o.y), p.z));
   s += texture(uShadow, vec3(p.xy + vec2(o.x, o.y), p.z));
   return s * 0.25;
+#else
+  return texture(uShadow, p);
+#endif
 }
+#endif
 
 void main() {
   vec3 toCam = uCamPos - vWorldPos;
-  vec3 n;
-  if (uFlat > 0.5) {
-    n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
-  } else {
-    n = normalize(vNormal);
-  }
+#ifdef FLAT
+  vec3 n = normalize(cross(dFdx(vWorldPos), dFdy(vWorldPos)));
+#else
+  vec3 n = normalize(vNormal);
+#endif
   // Faces seen from the camera's side, whatever the derivative's handedness.
   if (dot(n, toCam) < 0.0) n = -n;
 
+#ifdef TEXTURE
   vec4 base = uColor * texture(uTex, vUv);
-  vec3 albedo = toLinear(base.rgb);
+#else
+  vec4 base = uColor;
+#endif
+  vec3 albedo = base.rgb * base.rgb;  // to linear light, near enough
   float ndl = max(dot(n, uSunDir), 0.0);
   float lit = 1.0;
-  if (uUseShadow > 0.5 && ndl > 0.0) {
-    vec3 sp = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-    lit = shadowAt(sp);
+#ifdef SHADOW
+  if (ndl > 0.0) {
+    lit = shadowAt(vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5);
+    lit = 1.0 - uShadowStrength * (1.0 - lit);
   }
-  lit = 1.0 - uShadowStrength * (1.0 - lit);
+#endif
   vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
-  vec3 light = ambient + uSunColor * (ndl * lit);
-  vec3 colour = albedo * light;
+  vec3 colour = albedo * (ambient + uSunColor * (ndl * lit));
   colour = mix(colour, albedo, uEmission);
-  vec3 display = toDisplay(colour);
+  vec3 display = sqrt(max(colour, vec3(0.0)));
 
   float d = length(toCam) * uFogDensity;
-  float fog = 1.0 - exp(-d * d);
+  float fog = 1.0 - exp2(-1.442695 * d * d);
   fragColor = vec4(mix(display, uFogColor, fog), base.a);
 }
 )";
@@ -117,33 +141,26 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
-// ---- sky: one triangle over the whole screen, drawn after the opaque
-// meshes at the far plane so only the pixels they left are shaded. The view
-// ray is linear across the screen, so the vertex stage computes it.
+// ---- sky: a grid over the whole screen at the far plane, drawn after the
+// opaque meshes so only the pixels they left are shaded. The gradient is
+// smooth, so it is worked out at the grid's points and blended between them;
+// only the sun's disc is sharp, and it is drawn per pixel near the sun alone.
 
 inline constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec2 aPos;
 uniform vec3 uForward;  // camera axes scaled by the half field of view
 uniform vec3 uRight;
 uniform vec3 uUp;
-out vec3 vRay;
-void main() {
-  vRay = uForward + aPos.x * uRight + aPos.y * uUp;
-  gl_Position = vec4(aPos, 1.0, 1.0);
-}
-)";
-
-inline constexpr const char* kSkyFragment = R"(
-precision highp float;
-in vec3 vRay;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-out vec4 fragColor;
+out vec3 vColour;
+out vec3 vRay;
 void main() {
-  vec3 dir = normalize(vRay);
+  vec3 ray = uForward + aPos.x * uRight + aPos.y * uUp;
+  vec3 dir = normalize(ray);
   float y = dir.y;
   vec3 c;
   if (y >= 0.0) {
@@ -155,7 +172,26 @@ void main() {
   }
   float s = max(dot(dir, uSunDir), 0.0);
   float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8;
-  c += uSunColor * (0.35 * s16 * s8 + 0.6 * smoothstep(0.9985, 0.9995, s));
+  vColour = c + uSunColor * (0.35 * s16 * s8);
+  vRay = ray;
+  gl_Position = vec4(aPos, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(
+precision highp float;
+in vec3 vColour;
+in vec3 vRay;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunDisc;  // 0: the sun is off screen
+out vec4 fragColor;
+void main() {
+  vec3 c = vColour;
+  if (uSunDisc > 0.5) {
+    float s = dot(normalize(vRay), uSunDir);
+    c += uSunColor * (0.6 * smoothstep(0.9985, 0.9995, s));
+  }
   fragColor = vec4(c, 1.0);
 }
 )";
