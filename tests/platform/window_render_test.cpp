@@ -357,6 +357,55 @@ TEST_F(WindowRender, GuiPassIsDrawnOverTheFrameAndInTheScreenshot) {
   EXPECT_TRUE(near(before.at(700, 700), after.at(700, 700), 0.5f / 255.0f));
 }
 
+TEST_F(WindowRender, PicturesChangedAtRunTimeAreDrawnAnew) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  sy::GameObject* o = e.createObject("Icon");
+  o->transform().setPosition({0.5f, 0.5f, 10});
+  o->transform().setLocalScale({0, 0, 1});
+  auto* img = o->addComponent<sy::ScreenImage>();
+  img->pixelInset = {0, 0, 100, 100};
+  img->texture = sy::Texture::create(100, 100);
+  img->texture->setImage(sy::Image::filled(4, 4, Color(1, 0, 0)));
+  frame();
+  EXPECT_TRUE(near(grab().at(650, 370), Color(1, 0, 0)));
+  // A download replacing the picture, as the more-games strip does.
+  img->texture->setImage(sy::Image::filled(8, 2, Color(0, 0, 1)));
+  frame();
+  EXPECT_TRUE(near(grab().at(650, 370), Color(0, 0, 1)));
+  // Another texture object altogether, as a mute button swaps its pictures.
+  img->texture = sy::Textures::get("white");
+  img->color = Color(0, 1, 0);
+  frame();
+  EXPECT_TRUE(near(grab().at(650, 370), Color(0, 1, 0)));
+}
+
+TEST_F(WindowRender, MeshesChangedInCodeAreDrawnAnew) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  for (const char* n : {"Course", "Tree 1", "Tree 2", "Tree 3", "Tree 4", "Ground"}) e.find(n)->setActive(false);
+  sy::GameObject* o = e.createObject("Custom");
+  auto* f = o->addComponent<sy::MeshFilter>();
+  auto* r = o->addComponent<sy::MeshRenderer>();
+  r->color = Color(1, 0, 1);
+  r->emission = 1;  // its own colour, unlit
+  e.find("Render Settings")->getComponent<sy::RenderSettings>()->fog = false;
+  auto mesh = std::make_shared<sy::Mesh>(*sy::meshes::box());
+  mesh->version = 1;
+  f->setMesh(mesh);
+  o->transform().setPosition({0, 7, -10});  // 6 in front of the camera
+  frame();
+  sy::Vec3 c = sy::Camera::main()->worldToScreenPoint({0, 7, -10});
+  EXPECT_TRUE(near(grab().at(static_cast<int>(c.x), static_cast<int>(c.y)), Color(1, 0, 1), 4.0f / 255.0f));
+  // Shift every vertex two units to the right, clear of the old spot.
+  for (auto& p : mesh->positions) p.x += 2.0f;
+  mesh->version++;
+  frame();
+  EXPECT_FALSE(near(grab().at(static_cast<int>(c.x), static_cast<int>(c.y)), Color(1, 0, 1), 0.2f));
+  sy::Vec3 moved = sy::Camera::main()->worldToScreenPoint({2, 7, -10});
+  EXPECT_TRUE(near(grab().at(static_cast<int>(moved.x), static_cast<int>(moved.y)), Color(1, 0, 1), 4.0f / 255.0f));
+}
+
 TEST_F(WindowRender, WithoutACameraOnlyTheScreenLayerIsDrawn) {
   Engine& e = Engine::get();
   ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
