@@ -839,7 +839,9 @@ bool Render::ready() { return st().ready; }
 
 void Render::shutdown() {
   State& s = st();
-  if (Engine::get().hooks().draw && s.ready) Engine::get().hooks().draw = nullptr;
+  // Only our own hook goes; one that something else put in its place stays.
+  auto& draw = Engine::get().hooks().draw;
+  if (auto* fn = draw.target<void (*)()>(); fn && *fn == &Render::drawFrame) draw = nullptr;
   if (!s.ready) return;
   for (auto& [k, g] : s.meshes) {
     gl::DeleteVertexArrays(1, &g.vao);
@@ -864,7 +866,7 @@ void Render::shutdown() {
   s.shadowSize = keep;
 }
 
-void Render::install() { Engine::get().hooks().draw = [] { Render::drawFrame(); }; }
+void Render::install() { Engine::get().hooks().draw = &Render::drawFrame; }
 
 const RenderStats& Render::lastStats() { return st().stats; }
 

@@ -108,7 +108,8 @@ class Render {
   static bool ready();
   // Frees every GL object; call before the context goes.
   static void shutdown();
-  // Sets the engine's draw hook to drawFrame (and clears it in shutdown).
+  // Sets the engine's draw hook to drawFrame; shutdown clears it again if it
+  // is still ours.
   static void install();
 
   // Draws one frame into the bound framebuffer at the current screen size.

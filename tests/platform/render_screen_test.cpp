@@ -145,6 +145,22 @@ TEST_F(ScreenParts, HeadlessRunsDrawNothingAndOpenNothing) {
   sy::Render::drawFrame();  // harmless without a context
 }
 
+TEST_F(ScreenParts, InstallSetsTheDrawHookAndShutdownTakesOnlyItsOwn) {
+  auto& hooks = Engine::get().hooks();
+  hooks.draw = nullptr;
+  sy::Render::install();
+  ASSERT_TRUE(hooks.draw);
+  sy::Render::shutdown();
+  EXPECT_FALSE(hooks.draw);
+  bool called = false;
+  hooks.draw = [&] { called = true; };
+  sy::Render::shutdown();
+  ASSERT_TRUE(hooks.draw);
+  hooks.draw();
+  EXPECT_TRUE(called);
+  hooks.draw = nullptr;
+}
+
 TEST(TextAnchorField, ReadsNamesAndNumbers) {
   using Traits = sy::ValueTraits<TextAnchor>;
   const std::pair<sy::Value, TextAnchor> good[] = {
