@@ -276,7 +276,7 @@ struct WheelFrictionCurve {
   float extremumSlip = 0.4f;
   float extremumValue = 1.0f;
   float asymptoteSlip = 0.8f;
-  float asymptoteValue = 0.5f;
+  float asymptoteValue = 0.75f;
   float stiffness = 1.0f;
   bool operator==(const WheelFrictionCurve&) const = default;
   // Grip coefficient at a slip speed.

@@ -92,11 +92,17 @@ std::string checkParams(const WheelCollider& w) {
 
 // Per-step working values of one wheel.
 struct Work {
-  bool grounded = false;
-  btVector3 rel, relG;
-  btRigidBody* ground = nullptr;
+  bool grounded = false;  // the ray found ground
+  bool active = false;    // and the wheel pushes on a dynamic body
+  bool springy = false, tyre = false;
+  btVector3 rel, relG, ax, f, s, groundVel;
+  btRigidBody* ground = nullptr;  // a movable ground takes the reactions
   Holder* holder = nullptr;
-  float load = 0;
+  float invM = 0, invF = 0, invS = 0;
+  float excess = 0, sag = 0, bias = 0, gamma = 0;
+  float inertia = 1, omega0 = 0;
+  // Impulses so far this step: spring, bump stop, forward, sideways, brake.
+  float spring = 0, stop = 0, J = 0, Js = 0, B = 0;
 };
 
 }  // namespace
@@ -172,8 +178,9 @@ namespace phys {
 void World::stepWheels(float dt) {
   if (wheels_.empty()) return;
   std::vector<Work> work(wheels_.size());
+  constexpr int kIterations = 8;
 
-  // Suspension first, for every wheel, so the tyres know their loads.
+  // Find the ground and set up each grounded wheel's rows.
   for (size_t i = 0; i < wheels_.size(); ++i) {
     WheelCollider::Impl* w = wheels_[i];
     WheelCollider& wc = *w->owner;
@@ -207,14 +214,19 @@ void World::stepWheels(float dt) {
     f.triggers = false;
     f.skipBody = b;
     f.layerOf = wc.gameObject().layer();
+    // From a radius above the centre, so a wheel pushed into the ground still finds it.
     RaycastHit hit;
     Holder* gh = nullptr;
-    bool onGround = raycast(centre, -up, len, f, hit, &gh);
+    bool onGround = raycast(centre + up * r, -up, len + r, f, hit, &gh);
+    if (onGround) hit.distance -= r;
     uint32_t groundSerial = onGround && hit.collider ? hit.collider->impl()->serial : 0;
 
+    bool inputChanged = wc.brakeTorque != w->lastBrake || wc.steerAngle != w->lastSteer;
+    w->lastBrake = wc.brakeTorque;
+    w->lastSteer = wc.steerAngle;
     if (!rb->isActive()) {
       // Asleep: nothing to do unless asked to drive or the ground changed.
-      bool wake = wc.motorTorque != 0 || onGround != w->grounded || groundSerial != w->groundSerial ||
+      bool wake = wc.motorTorque != 0 || inputChanged || onGround != w->grounded || groundSerial != w->groundSerial ||
                   (onGround && std::fabs(hit.distance - w->hitDistance) > 1e-3f) || (onGround && groundMoves(gh));
       if (!wake) continue;
       rb->activate(true);
@@ -239,7 +251,10 @@ void World::stepWheels(float dt) {
     w->groundHolder = onGround ? gh : nullptr;
     w->grounded = onGround;
     w->hitDistance = onGround ? hit.distance : len;
+    w->hit = WheelHit{};
     if (!onGround) continue;
+    w->hit.point = hit.point;
+    w->hit.normal = hit.normal;
 
     Work& k = work[i];
     k.grounded = true;
@@ -248,33 +263,146 @@ void World::stepWheels(float dt) {
     btVector3 p = bt(hit.point);
     k.rel = p - rb->getCenterOfMassPosition();
     if (k.ground) k.relG = p - k.ground->getCenterOfMassPosition();
-    w->hit.point = hit.point;
-    w->hit.normal = hit.normal;
     if (b->kinematic) continue;
-
-    btVector3 ax = bt(up);
+    k.active = true;
+    k.ax = bt(up);
     float c = len - hit.distance;
-    float travel = std::min(c, d), excess = std::max(0.0f, c - d);
-    float invM = invMassAt(rb, k.rel, ax) + (k.ground ? invMassAt(k.ground, k.relG, ax) : 0);
-    if (!(invM > 0)) continue;
-    btVector3 vrel = rb->getVelocityInLocalPoint(k.rel) - groundVelocity(gh, p, dt);
-    float cdot = -vrel.dot(ax);  // compressing speed
+    float travel = std::min(c, d);
+    k.excess = std::max(0.0f, c - d);
+    k.invM = invMassAt(rb, k.rel, k.ax) + (k.ground ? invMassAt(k.ground, k.relG, k.ax) : 0);
+    k.groundVel = (k.ground || !gh) ? btVector3(0, 0, 0) : groundVelocity(gh, p, dt);
+    // What the step will add to the compression on its own: the body's
+    // gravity and the forces already on it (relative to a movable ground).
+    btVector3 acc = rb->getTotalForce() * rb->getInvMass();
+    if (b->gravity) acc += bt(gravity_);
+    if (k.ground) acc -= k.ground->getGravity() + k.ground->getTotalForce() * k.ground->getInvMass();
+    k.sag = -acc.dot(k.ax) * dt;
     const JointSpring& s = wc.suspensionSpring;
-    float x = travel - s.targetPosition * d;
-    float F = (s.spring * x + (s.spring * dt + s.damper) * cdot) / (1.0f + (s.spring * dt * dt + s.damper * dt) * invM);
-    float J = std::max(0.0f, F) * dt;
-    if (excess > 0) {
-      float after = cdot - J * invM;
-      float want = -0.2f * excess / dt;
-      if (after > want) J += (after - want) / invM;
+    float soft = s.spring * dt + s.damper;
+    k.springy = soft > 0;
+    if (k.springy) {
+      k.bias = -s.spring * (travel - s.targetPosition * d) / soft;
+      k.gamma = 1.0f / (dt * soft);
     }
-    if (!(J > 0) || !std::isfinite(J)) continue;
-    rb->applyImpulse(ax * J, k.rel);
-    if (k.ground) k.ground->applyImpulse(-ax * J, k.relG);
-    k.load = J / dt;
+    // Tyre directions.
+    Vec3 n = hit.normal;
+    Vec3 fwd = rot * (Quat::angleAxis(wc.steerAngle, Vec3::up()) * Vec3::forward());
+    Vec3 fd = (fwd - n * dot(n, fwd)).normalized();
+    Vec3 sd = cross(n, fd).normalized();
+    k.tyre = fd.sqrMagnitude() > 0 && sd.sqrMagnitude() > 0;
+    k.f = bt(fd);
+    k.s = bt(sd);
+    w->hit.forwardDir = fd;
+    w->hit.sidewaysDir = sd;
+    k.invF = invMassAt(rb, k.rel, k.f) + (k.ground ? invMassAt(k.ground, k.relG, k.f) : 0);
+    k.invS = invMassAt(rb, k.rel, k.s) + (k.ground ? invMassAt(k.ground, k.relG, k.s) : 0);
+    k.tyre = k.tyre && k.invF > 0 && k.invS > 0;
+    float inertia = 0.5f * wc.mass * r * r;
+    k.inertia = inertia;
+    k.omega0 = w->omega + wc.motorTorque / inertia * dt;
   }
 
-  // Then the tyres.
+  // Suspension and tyres of all wheels together, a few passes so that
+  // wheels on one body share the load evenly.
+  auto pointVelocity = [](btRigidBody* rb, const Work& k) {
+    btVector3 v = rb->getVelocityInLocalPoint(k.rel);
+    if (k.ground) v -= k.ground->getVelocityInLocalPoint(k.relG);
+    return v - k.groundVel;
+  };
+  auto push = [](btRigidBody* rb, const Work& k, const btVector3& impulse) {
+    rb->applyImpulse(impulse, k.rel);
+    if (k.ground) k.ground->applyImpulse(-impulse, k.relG);
+  };
+  for (int it = 0; it < kIterations; ++it) {
+    for (size_t i = 0; i < wheels_.size(); ++i) {
+      Work& k = work[i];
+      if (!k.active) continue;
+      WheelCollider& wc = *wheels_[i]->owner;
+      btRigidBody* rb = wheels_[i]->body->rb.get();
+      if (!(k.invM > 0)) continue;
+      // Spring-damper as a soft constraint on the extension speed after the step.
+      if (k.springy) {
+        float vn = pointVelocity(rb, k).dot(k.ax) - k.sag;
+        float next = std::max(0.0f, k.spring - (vn + k.bias + k.gamma * k.spring) / (k.invM + k.gamma));
+        if (std::isfinite(next) && next != k.spring) {
+          push(rb, k, k.ax * (next - k.spring));
+          k.spring = next;
+        }
+      }
+      // Past the travel: a bump stop pushes the excess out without bounce.
+      if (k.excess > 0) {
+        float vn = pointVelocity(rb, k).dot(k.ax) - k.sag;
+        float want = 0.2f * k.excess / dt;
+        float next = std::max(0.0f, k.stop + (want - vn) / k.invM);
+        if (std::isfinite(next) && next != k.stop) {
+          push(rb, k, k.ax * (next - k.stop));
+          k.stop = next;
+        }
+      }
+      if (!k.tyre) continue;
+      // Tyre: forward grip and brake solved together for this wheel, then sideways grip.
+      float N = (k.spring + k.stop) / dt;
+      float r = wc.radius, I = k.inertia, omega = k.omega0;
+      const WheelFrictionCurve& ff = wc.forwardFriction;
+      const WheelFrictionCurve& sf = wc.sidewaysFriction;
+      float capF = N * dt * ff.extremumValue * ff.stiffness;
+      float capS = N * dt * sf.extremumValue * sf.stiffness;
+      float capB = (wc.brakeTorque + wc.rollingResistance * N * r) * dt;
+      btVector3 v = pointVelocity(rb, k);
+      float vf = v.dot(k.f) - k.J * k.invF;  // as if this wheel had not pushed yet
+      float vs = v.dot(k.s) - k.Js * k.invS;
+      auto brakeFor = [&](float J) { return std::clamp(J * r - omega * I, -capB, capB); };
+      float J = -vf / k.invF;
+      float B = J * r - omega * I;
+      if (std::fabs(B) > capB) {
+        B = std::copysign(capB, B);
+        J = ((omega + B / I) * r - vf) / (r * r / I + k.invF);
+      }
+      if (std::fabs(J) > capF) {
+        J = std::copysign(capF, J);
+        B = brakeFor(J);
+      }
+      float Js = std::clamp(-vs / k.invS, -capS, capS);
+      if (capF > 0 && capS > 0) {
+        float e = (J / capF) * (J / capF) + (Js / capS) * (Js / capS);
+        if (e > 1) {
+          float q = 1.0f / std::sqrt(e);
+          J *= q;
+          Js *= q;
+          B = brakeFor(J);
+        }
+      } else {
+        if (!(capF > 0)) {
+          J = 0;
+          B = brakeFor(0);
+        }
+        if (!(capS > 0)) Js = 0;
+      }
+      // A sliding tyre grips less the faster it slides.
+      float slipF = (omega + (B - J * r) / I) * r - (vf + J * k.invF);
+      if (std::fabs(slipF) > 1e-3f) {
+        float cap = N * dt * ff.evaluate(slipF) * ff.stiffness;
+        if (std::fabs(J) > cap) {
+          J = std::copysign(cap, J);
+          B = brakeFor(J);
+        }
+      }
+      float slipS = vs + Js * k.invS;
+      if (std::fabs(slipS) > 1e-3f) {
+        float cap = N * dt * sf.evaluate(slipS) * sf.stiffness;
+        if (std::fabs(Js) > cap) Js = std::copysign(cap, Js);
+      }
+      btVector3 delta = k.f * (J - k.J) + k.s * (Js - k.Js);
+      if (finite(delta) && std::isfinite(B)) {
+        push(rb, k, delta);
+        k.J = J;
+        k.Js = Js;
+        k.B = B;
+      }
+    }
+  }
+
+  // Spin of every wheel, and what the ground hit reports.
   for (size_t i = 0; i < wheels_.size(); ++i) {
     WheelCollider::Impl* w = wheels_[i];
     WheelCollider& wc = *w->owner;
@@ -282,101 +410,29 @@ void World::stepWheels(float dt) {
     if (!w->valid || !b || !b->inWorld) continue;
     btRigidBody* rb = b->rb.get();
     if (!rb->isActive()) continue;
-    float r = wc.radius;
-    float inertia = 0.5f * wc.mass * r * r;
-    float omega = w->omega + wc.motorTorque / inertia * dt;
     Work& k = work[i];
-    if (!k.grounded || b->kinematic) {
-      // In the air the brake alone acts on the spin.
+    float r = wc.radius;
+    float I = 0.5f * wc.mass * r * r;
+    float omega = w->omega + wc.motorTorque / I * dt;
+    if (k.active && k.tyre) {
+      omega = k.omega0 + (k.B - k.J * r) / I;
+      btVector3 v = pointVelocity(rb, k);
+      w->hit.forwardSlip = omega * r - v.dot(k.f);
+      w->hit.sidewaysSlip = v.dot(k.s);
+    } else if (k.grounded && b->kinematic) {
+      omega = sv(rb->getVelocityInLocalPoint(k.rel)).magnitude() > 0
+                  ? dot(sv(rb->getVelocityInLocalPoint(k.rel)), wc.transform().forward()) / r
+                  : 0;
+    } else {
+      // In the air (or without grip) the brake alone acts on the spin.
       float hold = wc.brakeTorque * dt;
-      if (std::fabs(omega) * inertia <= hold)
+      if (std::fabs(omega) * I <= hold)
         omega = 0;
       else
-        omega -= std::copysign(hold / inertia, omega);
-      if (k.grounded && b->kinematic) {
-        const Transform& t = wc.transform();
-        Vec3 fwd = t.rotation() * (Quat::angleAxis(wc.steerAngle, Vec3::up()) * Vec3::forward());
-        omega = dot(sv(rb->getVelocityInLocalPoint(k.rel)), fwd) / r;
-      }
-      w->omega = std::clamp(omega, -kMaxSpin, kMaxSpin);
-      w->spin = std::fmod(w->spin + w->omega * dt, 2.0f * kPi);
-      continue;
+        omega -= std::copysign(hold / I, omega);
     }
-    Vec3 n = w->hit.normal;
-    const Transform& t = wc.transform();
-    Vec3 fwd = t.rotation() * (Quat::angleAxis(wc.steerAngle, Vec3::up()) * Vec3::forward());
-    Vec3 f = (fwd - n * dot(n, fwd)).normalized();
-    Vec3 s = cross(n, f).normalized();
-    w->hit.forwardDir = f;
-    w->hit.sidewaysDir = s;
-    w->hit.force = k.load;
-    if (f.sqrMagnitude() == 0 || s.sqrMagnitude() == 0) continue;
-    btVector3 bf = bt(f), bs = bt(s);
-    btVector3 vrel = rb->getVelocityInLocalPoint(k.rel) - groundVelocity(k.holder, rb->getCenterOfMassPosition() + k.rel, dt);
-    float vf = vrel.dot(bf), vs = vrel.dot(bs);
-    float N = k.load;
-    const WheelFrictionCurve& ff = wc.forwardFriction;
-    const WheelFrictionCurve& sf = wc.sidewaysFriction;
-    float capF = N * dt * ff.extremumValue * ff.stiffness;
-    float capS = N * dt * sf.extremumValue * sf.stiffness;
-    float capB = (wc.brakeTorque + wc.rollingResistance * N * r) * dt;
-    float invF = invMassAt(rb, k.rel, bf) + (k.ground ? invMassAt(k.ground, k.relG, bf) : 0);
-    float invS = invMassAt(rb, k.rel, bs) + (k.ground ? invMassAt(k.ground, k.relG, bs) : 0);
-    if (!(invF > 0) || !(invS > 0)) continue;
-
-    // Forward grip and brake together: J pushes the body along f, B holds the wheel.
-    auto brakeFor = [&](float J) { return std::clamp(J * r - omega * inertia, -capB, capB); };
-    float J = -vf / invF;
-    float B = J * r - omega * inertia;
-    if (std::fabs(B) > capB) {
-      B = std::copysign(capB, B);
-      J = ((omega + B / inertia) * r - vf) / (r * r / inertia + invF);
-    }
-    if (std::fabs(J) > capF) {
-      J = std::copysign(capF, J);
-      B = brakeFor(J);
-    }
-    float Js = std::clamp(-vs / invS, -capS, capS);
-    if (capF > 0 && capS > 0) {
-      float e = (J / capF) * (J / capF) + (Js / capS) * (Js / capS);
-      if (e > 1) {
-        float q = 1.0f / std::sqrt(e);
-        J *= q;
-        Js *= q;
-        B = brakeFor(J);
-      }
-    } else {
-      if (capF <= 0) J = 0, B = brakeFor(0);
-      if (capS <= 0) Js = 0;
-    }
-    // A sliding tyre grips less the faster it slides.
-    float spun = omega + (B - J * r) / inertia;
-    float slipF = spun * r - (vf + J * invF);
-    if (std::fabs(slipF) > 1e-3f) {
-      float cap = N * dt * ff.evaluate(slipF) * ff.stiffness;
-      if (std::fabs(J) > cap) {
-        J = std::copysign(cap, J);
-        B = brakeFor(J);
-        spun = omega + (B - J * r) / inertia;
-        slipF = spun * r - (vf + J * invF);
-      }
-    }
-    float slipS = vs + Js * invS;
-    if (std::fabs(slipS) > 1e-3f) {
-      float cap = N * dt * sf.evaluate(slipS) * sf.stiffness;
-      if (std::fabs(Js) > cap) {
-        Js = std::copysign(cap, Js);
-        slipS = vs + Js * invS;
-      }
-    }
-    btVector3 impulse = bf * J + bs * Js;
-    if (finite(impulse) && std::isfinite(spun)) {
-      rb->applyImpulse(impulse, k.rel);
-      if (k.ground) k.ground->applyImpulse(-impulse, k.relG);
-      w->omega = std::clamp(spun, -kMaxSpin, kMaxSpin);
-    }
-    w->hit.forwardSlip = slipF;
-    w->hit.sidewaysSlip = slipS;
+    if (k.grounded) w->hit.force = (k.spring + k.stop) / dt;
+    if (std::isfinite(omega)) w->omega = std::clamp(omega, -kMaxSpin, kMaxSpin);
     w->spin = std::fmod(w->spin + w->omega * dt, 2.0f * kPi);
   }
 }

@@ -161,6 +161,7 @@ struct WheelCollider::Impl {
   Vec3 touchPoint, touchNormal, touchVelocity, touchGroundVelocity;
   uint32_t lostSerial = 0;  // the ground left last, and when
   long lostAt = -100;
+  float lastBrake = 0, lastSteer = 0;  // a change wakes a sleeping vehicle
 };
 
 struct Joint::Impl {
