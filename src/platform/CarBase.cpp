@@ -46,6 +46,8 @@ float wheelMotorTorque(float throttle, float engineTorque, float ratio, int driv
   return grounded ? t : t * kAirborneTorqueShare;
 }
 
+float dragFactor(float drag, float dt) { return drag > 0 && dt > 0 ? 1.0f / (1.0f + drag * dt) : 1.0f; }
+
 float wheelBrakeTorque(float throttle, float brakeTorque) { return throttle < 0 ? brakeTorque : 0.0f; }
 
 float enginePitch(float rpm, float idle) {
@@ -72,6 +74,7 @@ SY_REGISTER(CarBase) {
       .field("rpmFall", &CarBase::rpmFall)
       .field("brakeTorque", &CarBase::brakeTorque)
       .field("maxSteerAngle", &CarBase::maxSteerAngle)
+      .field("airAngularDrag", &CarBase::airAngularDrag)
       .field("useCenterOfMass", &CarBase::useCenterOfMass)
       .field("centerOfMass", &CarBase::centerOfMass)
       .field("activeCheck", &CarBase::activeCheck)
@@ -156,6 +159,12 @@ void CarBase::motorStep(float steer, float throttle) {
   }
   engineRPM = carbase::followRPM(engineRPM, wheelRPM, ratio, rpmRise, rpmFall, Time::fixedDeltaTime(), idleRPM);
   if (!wheels_.empty()) grounded = wheels_.back().grounded;
+  bool anyGrounded = false;
+  for (const Wheel& w : wheels_) anyGrounded = anyGrounded || w.grounded;
+  if (!anyGrounded && airAngularDrag > 0 && body_) {
+    float keep = carbase::dragFactor(airAngularDrag, Time::fixedDeltaTime());
+    body_->setAngularVelocity(body_->angularVelocity() * keep);
+  }
 }
 
 void CarBase::lateUpdate() {

@@ -59,6 +59,9 @@ float torqueShare(float rpm, float peakRPM);
 // cut to 10 % when the wheel has no ground contact.
 float wheelMotorTorque(float throttle, float engineTorque, float ratio, int driven, bool grounded);
 
+// What a drag of `drag` per second leaves of a speed after one step of `dt`.
+float dragFactor(float drag, float dt);
+
 // Brake torque of any wheel: the base's brake torque for a negative throttle, else 0.
 float wheelBrakeTorque(float throttle, float brakeTorque);
 
@@ -93,6 +96,10 @@ class CarBase : public Component {
   float rpmFall = 4000.0f;
   float brakeTorque = 3000.0f;  // per wheel, N m
   float maxSteerAngle = 30.0f;  // front wheels
+  // Slows the body's own spin while no wheel touches the ground (per second,
+  // as rigid-body drag): after a take-off the truck keeps the attitude the
+  // player gives it instead of tumbling on. 0 leaves the spin alone.
+  float airAngularDrag = 0.0f;
   // Applied to the rigid body on creation when `useCenterOfMass` is set.
   bool useCenterOfMass = false;
   Vec3 centerOfMass;

@@ -261,6 +261,7 @@ def truck(name, t, body):
              "material": {"dynamicFriction": 0.5, "staticFriction": 0.5, "bounciness": 0.05}},
             {"type": "JControlledCar", "engineTorque": t["torque"], "peakTorqueRPM": t["peakRPM"],
              "brakeTorque": t["brake"], "wheelDrive": 3, "limitFallHeight": -15,
+             "airAngularDrag": t["airAngularDrag"],
              "pauseStyle": "pauseButton"},
             {"type": "BodyTriggerCs"},
             {"type": "AudioSource", "clip": "engine", "loop": True, "playOnAwake": True, "volume": 0.5},
@@ -290,7 +291,7 @@ def truck(name, t, body):
 BASE = {
     "track": 1.3, "base": 1.5, "wheelY": -0.15, "radius": 0.75, "tyreWidth": 0.62, "travel": 0.5,
     "wheelMass": 45, "spring": 120000, "damper": 9000, "target": 0.45, "grip": 1.1,
-    "mass": 1800, "drag": 0.1, "angularDrag": 0.6, "lift": 0.35, "torque": 1300, "peakRPM": 3200, "brake": 4000,
+    "mass": 1800, "drag": 0.1, "angularDrag": 0.6, "airAngularDrag": 5.0, "lift": 0.35, "torque": 1300, "peakRPM": 3200, "brake": 4000,
     "rim": "#c9ccd1", "suit": "#d8342c", "helmet": "#f5f5f5",
 }
 
@@ -299,10 +300,10 @@ TRUCKS = [
      {"color": "#c8322b", "trim": "#f2f2f2"}),
     ("monsterbike_truck2", "Blue wedge: light and quick to rotate, soft bouncy springs.", body_wedge,
      {"color": "#2d6fd6", "trim": "#ffd23f", "mass": 1550, "torque": 1100, "spring": 85000, "damper": 5500,
-      "travel": 0.6, "angularDrag": 0.45, "suit": "#20304f", "helmet": "#ffd23f"}),
+      "travel": 0.6, "angularDrag": 0.45, "airAngularDrag": 3.0, "suit": "#20304f", "helmet": "#ffd23f"}),
     ("monsterbike_truck3", "Green army truck: heavy and stiff, lots of pull.", body_army,
      {"color": "#4f6b3a", "trim": "#c9b47c", "mass": 2300, "torque": 1750, "spring": 170000, "damper": 13000,
-      "travel": 0.42, "radius": 0.8, "wheelY": -0.12, "angularDrag": 0.8, "rim": "#6b6f57", "suit": "#3d4b2e",
+      "travel": 0.42, "radius": 0.8, "wheelY": -0.12, "angularDrag": 0.8, "airAngularDrag": 6.0, "rim": "#6b6f57", "suit": "#3d4b2e",
       "helmet": "#6b7a4a"}),
     ("monsterbike_truck4", "Yellow bubble: long-travel suspension that soaks up landings.", body_round,
      {"color": "#f2b705", "trim": "#303030", "mass": 1850, "torque": 1400, "spring": 100000, "damper": 10000,

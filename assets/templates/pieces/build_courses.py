@@ -149,21 +149,25 @@ SKY2 = {"skyTop": "#2d5fae", "skyHorizon": "#f0b888", "skyBottom": "#8a5a3a", "f
 SKY3 = {"skyTop": "#1d2f66", "skyHorizon": "#e58a5c", "skyBottom": "#5a3a2a", "fogDensity": 0.006,
         "ambientIntensity": 0.5}
 
+# Gaps are set from the jump each ramp gives at the slowest speed a course
+# expects (course 1: 14 m/s, course 2: 16, course 3: 17 units/s): the truck
+# lands on the slope beyond, not against its face.
+
 # Course 1, "Dust Bowl": wide, forgiving jumps; learn the throttle and the tilt.
 COURSE1 = [
     ("StartGate", {"dz": -7}),
     "Road20", "Road20", "Hill", "Road20",
-    "Ramp10", ("Landing10", {"gap": 6}),
+    "Ramp10", ("Landing10", {"gap": 4}),
     "Road20", "Whoops", "Road20",
     "TableTop", "Road20",
-    "Ramp15", ("Landing15", {"gap": 9}),
+    "Ramp15", ("Landing15", {"gap": 6}),
     "Road20", "SavePointGate", "Road20",
     "Hill", "Hill", "Road20",
     # a step up onto a ledge and a drop back down
     "Ramp15", ("Road20", {"gap": 5, "y": 1.8}), ("Road10", {"y": 1.8}),
-    ("Road20", {"gap": 7}), "TableTop", "Road20",
+    ("Road20", {"gap": 5}), "TableTop", "Road20",
     "SavePoint2Gate", "Road20", "Whoops", "Road20",
-    "Ramp20", ("Landing20", {"gap": 12}),
+    "Ramp20", ("Landing20", {"gap": 8}),
     "Road40", "FinishGate", "Road20",
 ]
 
@@ -173,39 +177,39 @@ COURSE2 = [
     "Road20", "Road20", "Ramp15", ("Landing15", {"gap": 7}),
     "Road20", "Whoops", "Road10", "Bridge24", "Road20",
     "Ramp20", ("Road20", {"gap": 7, "y": 2.4}), ("Bridge24", {"y": 2.4}),
-    ("Road20", {"gap": 9}), "Road20",
+    ("Road20", {"gap": 6}), "Road20",
     "SavePointGate",
     "Road20", "Road20", "Road20", "Road20",
-    "Ramp20", ("Landing20", {"gap": 13}), "Road20",
+    "Ramp20", ("Landing20", {"gap": 10}), "Road20",
     "TableTop", "Road10", "TableTop", "Road20",
     "Kicker", ("Platform", {"gap": 7}), "Road20",
     "SavePoint2Gate",
     "Road20", "Road20", "Road20", "Road20",
-    "Ramp30", ("Landing20", {"gap": 16}), "Road20",
+    "Ramp30", ("Landing20", {"gap": 13}), "Road20",
     "Hill", "Whoops", "Road20",
     "Ramp15", ("Road20", {"gap": 6, "y": 2.0}), ("Road20", {"y": 2.0}),
-    ("Road20", {"gap": 7}), "Road20",
+    ("Road20", {"gap": 5}), "Road20",
     "FinishGate", "Road20",
 ]
 
 # Course 3, "Night Canyon": big air over long gaps, high ledges and drops; tilt to land.
 COURSE3 = [
     ("StartGate", {"dz": -7}),
-    "Road20", "Road20", "Road20", "Ramp20", ("Landing20", {"gap": 14}),
+    "Road20", "Road20", "Road20", "Ramp20", ("Landing20", {"gap": 11}),
     "Road20", "Hill", "Hill", "Road10",
     "Ramp20", ("Bridge24", {"gap": 8, "y": 2.6}), ("Road10", {"y": 2.6}),
-    ("Road20", {"gap": 9}), "Road20",
+    ("Road20", {"gap": 7}), "Road20",
     "SavePointGate",
     "Road20", "Road20", "Road20", "Road20",
-    "Ramp30", ("Landing20", {"gap": 18}), "Road20",
+    "Ramp30", ("Landing20", {"gap": 15}), "Road40",
     "Kicker", ("Bridge24", {"gap": 6}), "Road10",
     "Whoops", "Ramp20", ("Platform", {"gap": 11, "y": 1.2}), ("Road10", {"y": 1.2}),
-    ("Road20", {"gap": 8}),
+    ("Road20", {"gap": 5}),
     "SavePoint2Gate",
     "Road20", "Road20", "Road20", "Road20",
-    "Ramp30", ("Road20", {"gap": 12, "y": 2.8}), ("Road10", {"y": 2.8}),
+    "Ramp30", ("Road20", {"gap": 12, "y": 2.8}), ("Road20", {"y": 2.8}), ("Road10", {"y": 2.8}),
     ("Road20", {"gap": 8}), "Whoops",
-    "Ramp15", ("Landing15", {"gap": 12}), "TableTop",
+    "Ramp15", ("Landing15", {"gap": 8}), "TableTop",
     "Road20", "FinishGate", "Road20",
 ]
 
