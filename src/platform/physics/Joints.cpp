@@ -193,6 +193,7 @@ void World::unformJoint(Joint::Impl* j) {
   if (j->b && j->b->rb && !j->b->kinematic) j->b->rb->activate(true);
   j->constraint.reset();
   j->a = j->b = nullptr;
+  for (float& f : j->driveForce) f = 0;
 }
 
 void World::stepJoints(float dt) {
@@ -320,10 +321,14 @@ void World::stepJoints(float dt) {
       float pdot = (rb->getVelocityInLocalPoint(relB) - ra->getVelocityInLocalPoint(relA)).dot(axis);
       float invM = invMassAt(ra, relA, axis) + invMassAt(rb, relB, axis);
       if (!(invM > 0)) continue;
+      // Implicit in the step, and started from last step's force so that the
+      // loads it held then (weights hanging on either body) need no new sag.
       float target = cj->targetPosition[i];
-      float F = (k * (target - p) - (k * dt + damp) * pdot) / (1.0f + (k * dt + damp) * dt * invM);
+      float alpha = (k * dt + damp) * dt * invM;
+      float F = (k * (target - p) - (k * dt + damp) * pdot + alpha * j->driveForce[i]) / (1.0f + alpha);
       float maxF = std::fabs(dr.maximumForce);
       F = std::clamp(F, -maxF, maxF);
+      j->driveForce[i] = std::isfinite(F) ? F : 0;
       float J = F * dt;
       if (!std::isfinite(J) || J == 0) continue;
       rb->applyImpulse(axis * J, relB);

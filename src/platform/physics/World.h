@@ -181,6 +181,7 @@ struct Joint::Impl {
   // and the centre-of-mass offsets they were last turned into body frames with.
   btTransform frameObjA, frameObjB;
   Vec3 offsetA, offsetB;
+  float driveForce[3] = {0, 0, 0};  // last step's drive force per axis
 };
 
 namespace phys {
