@@ -163,9 +163,9 @@ COURSE1 = [
     "Ramp15", ("Landing15", {"gap": 6}),
     "Road20", "SavePointGate", "Road20",
     "Hill", "Hill", "Road20",
-    # a step up onto a ledge and a drop back down
-    "Ramp15", ("Road20", {"gap": 5, "y": 1.8}), ("Road10", {"y": 1.8}),
-    ("Road20", {"gap": 5}), "TableTop", "Road20",
+    # a jump up onto a ledge and a drop back down over a gap that wants speed
+    "Ramp20", ("Road20", {"gap": 6, "y": 2.6}), ("Road10", {"y": 2.6}),
+    ("Road20", {"gap": 8}), "TableTop", "Road20",
     "SavePoint2Gate", "Road20", "Whoops", "Road20",
     "Ramp20", ("Landing20", {"gap": 8}),
     "Road40", "FinishGate", "Road20",
