@@ -99,6 +99,7 @@ Rigidbody* Collider::attachedRigidbody() const {
 bool Collider::inWorld() const {
   if (!impl_->registered) return false;
   World::get().ensureResolved();
+  if (impl_->shapeKind != ShapeKind::Wheel) World::get().pollNow(impl_);
   if (impl_->shapeKind == ShapeKind::Wheel) return impl_->body != nullptr;
   return impl_->valid && impl_->inWorld;
 }

@@ -70,8 +70,12 @@ void clearPair(btBroadphasePair& pair) {
 
 // The rules that may change at run time: the layer matrix and kinematic flags.
 void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
-  Holder* h0 = holderOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-  Holder* h1 = holderOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+  auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  // Pairs at rest are Bullet's to skip, and cost us nothing.
+  if (!d.needsCollision(o0, o1)) return;
+  Holder* h0 = holderOf(o0);
+  Holder* h1 = holderOf(o1);
   if (h0 && h1) {
     bool skip = !World::get().layersCollide(h0->layers, h1->layers);
     if (!skip && responds(h0) && responds(h1) && !movable(h0) && !movable(h1)) skip = true;
@@ -1066,8 +1070,21 @@ void World::flush(bool pollFields) {
     if (!bodies_.empty() || !wheels_.empty()) membershipDirty_ = true;
   }
   if (membershipDirty_) resolveMembership();
-  if (pollFields)
-    for (size_t i = 0; i < colliders_.size(); ++i) pollCollider(colliders_[i]);
+  if (pollFields) {
+    // A body's colliders every step; static ones a quarter per step, so an
+    // edited static collider takes at most four steps. Their moves are
+    // checked every step all the same.
+    size_t n = colliders_.size();
+    size_t window = std::max<size_t>(16, (n + 3) / 4);
+    if (pollCursor_ >= n) pollCursor_ = 0;
+    size_t end = pollCursor_ + window;
+    for (size_t i = 0; i < n; ++i) {
+      Collider::Impl* c = colliders_[i];
+      bool due = (i >= pollCursor_ && i < end) || (end > n && i < end - n);
+      if (c->body || due) pollCollider(c);
+    }
+    pollCursor_ = end % std::max<size_t>(n, 1);
+  }
   for (Rigidbody::Impl* b : bodies_)
     if (b->dirty) rebuildBody(b);
   syncTransforms();
@@ -1239,8 +1256,12 @@ void World::step(float dt) {
   flush(true);
   for (Rigidbody::Impl* b : bodies_) {
     if (!b->inWorld) continue;
-    applyDamping(b);
     btRigidBody* rb = b->rb.get();
+    if (!rb->isActive()) {
+      b->preLinear = b->preAngular = Vec3{};
+      continue;
+    }
+    applyDamping(b);
     // Forces that add up past the float range never reach the solver.
     if (!b->kinematic && (!finite(rb->getTotalForce()) || !finite(rb->getTotalTorque()) ||
                           !finite(rb->getLinearVelocity()) || !finite(rb->getAngularVelocity())))

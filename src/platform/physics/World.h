@@ -293,6 +293,13 @@ class World {
   void placeStatic(Collider::Impl* c);
   void removeOwnObject(Collider::Impl* c);
   bool buildShape(Collider::Impl* c, const Vec3& s, bool allowMesh);
+ public:
+  // Looks for changed fields of one collider now.
+  void pollNow(Collider::Impl* c) {
+    if (c->registered) pollCollider(c);
+  }
+
+ private:
   // Old shapes live until Bullet no longer refers to them (end of flush).
   void retire(Collider::Impl* c);
   bool pollCollider(Collider::Impl* c);
@@ -350,6 +357,7 @@ class World {
   std::unordered_map<uint64_t, PairEntry> pairs_;
   std::vector<uint64_t> lapsed_;
   bool inDelivery_ = false;
+  size_t pollCursor_ = 0;
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
   std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes_;
 };

@@ -1,0 +1,273 @@
+// Cost of our physics layer over Bullet's own: a course-like world (a static
+// course of 300 boxes, 100 dynamic bodies dropped onto it, one vehicle on four
+// wheels) stepped through the engine's physics step, and the same bodies in a
+// bare Bullet world set up alike, alternately in one run. Reports the per-step
+// cost of each and their ratio, over the whole run, while the bodies fall and
+// pile up ("active"), and once most have come to rest ("settled").
+// Goal: ratio below 1.15.
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+
+namespace {
+
+using sy::Vec3;
+
+// Bullet's global hooks as Bullet ships them; ours are swapped out while the
+// bare world steps, so that it pays nothing for them.
+struct BulletGlobals {
+  ContactStartedCallback started = gContactStartedCallback;
+  ContactEndedCallback ended = gContactEndedCallback;
+  ContactAddedCallback added = gContactAddedCallback;
+  CalculateCombinedCallback friction = gCalculateCombinedFrictionCallback;
+  CalculateCombinedCallback restitution = gCalculateCombinedRestitutionCallback;
+  btShapePairCallback child = gCompoundChildShapePairCallback;
+  btShapePairCallback childChild = gCompoundCompoundChildShapePairCallback;
+  void apply() const {
+    gContactStartedCallback = started;
+    gContactEndedCallback = ended;
+    gContactAddedCallback = added;
+    gCalculateCombinedFrictionCallback = friction;
+    gCalculateCombinedRestitutionCallback = restitution;
+    gCompoundChildShapePairCallback = child;
+    gCompoundCompoundChildShapePairCallback = childChild;
+  }
+};
+const BulletGlobals kPlainBullet;  // taken before our layer installs its own
+
+// The course, shared by both worlds.
+struct Piece {
+  Vec3 pos, size, euler;
+  bool sphere = false;
+  float mass = 0;
+};
+
+std::vector<Piece> course() {
+  std::vector<Piece> out;
+  // 300 static boxes: a track of tiles, with ramps and walls among them.
+  for (int i = 0; i < 300; ++i) {
+    int row = i / 10, col = i % 10;
+    Piece p;
+    p.pos = {col * 4.0f - 18, -0.5f, row * 4.0f};
+    p.size = {4, 1, 4};
+    if (i % 7 == 3) {
+      p.pos.y = 0.4f;
+      p.size = {3.5f, 0.4f, 3.5f};
+      p.euler = {-10, 0, 0};
+    } else if (i % 11 == 5) {
+      p.pos.y = 0.5f;
+      p.size = {0.4f, 1, 4};
+    }
+    out.push_back(p);
+  }
+  // 100 dynamic bodies, boxes and balls.
+  for (int i = 0; i < 100; ++i) {
+    Piece p;
+    p.pos = {(i % 10) * 3.0f - 14, 2.0f + (i / 10) * 1.5f, 6.0f + (i % 7) * 8.0f};
+    p.sphere = i % 3 == 0;
+    p.size = p.sphere ? Vec3(0.4f, 0.4f, 0.4f) : Vec3(0.8f, 0.6f, 1.0f);
+    p.mass = 1.0f + float(i % 4);
+    out.push_back(p);
+  }
+  return out;
+}
+
+const Vec3 kChassis{0, 1.2f, 4};
+const Vec3 kWheelSpots[4] = {{-1.1f, -0.4f, 1.4f}, {1.1f, -0.4f, 1.4f}, {-1.1f, -0.4f, -1.4f}, {1.1f, -0.4f, -1.4f}};
+
+// ------------------------------------------------------------ our layer
+
+struct Ours {
+  std::vector<sy::WheelCollider*> wheels;
+  Ours() {
+    sy::log::setConsole(false);
+    sy::Engine& e = sy::Engine::get();
+    e.reset();
+    sy::Physics::install();
+    int n = 0;
+    for (const Piece& p : course()) {
+      sy::GameObject* o = e.createObject("Piece" + std::to_string(n++));
+      o->transform().setPosition(p.pos);
+      o->transform().setEulerAngles(p.euler);
+      if (p.sphere)
+        o->addComponent<sy::SphereCollider>()->radius = p.size.x;
+      else
+        o->addComponent<sy::BoxCollider>()->size = p.size;
+      if (p.mass > 0) o->addComponent<sy::Rigidbody>()->setMass(p.mass);
+    }
+    sy::GameObject* truck = e.createObject("Truck");
+    truck->transform().setPosition(kChassis);
+    truck->addComponent<sy::BoxCollider>()->size = {2, 0.8f, 4};
+    truck->addComponent<sy::Rigidbody>()->setMass(1500);
+    for (const Vec3& s : kWheelSpots) {
+      sy::GameObject* w = e.createObject("wheel", truck);
+      w->transform().setLocalPosition(s);
+      auto* wc = w->addComponent<sy::WheelCollider>();
+      wc->motorTorque = 300;
+      wheels.push_back(wc);
+    }
+  }
+  ~Ours() { sy::Engine::get().reset(); }
+  void step() { sy::Engine::get().hooks().physicsStep(0.02f); }
+};
+
+// ----------------------------------------------------------- bare Bullet
+
+struct Bare {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  btRigidBody* chassis = nullptr;
+
+  btRigidBody* add(btCollisionShape* shape, const Vec3& pos, const Vec3& euler, float mass) {
+    sy::Quat q = sy::Quat::euler(euler);
+    btVector3 inertia(0, 0, 0);
+    if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo ci(mass, nullptr, shape, inertia);
+    ci.m_startWorldTransform = btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(pos.x, pos.y, pos.z));
+    // Bullet multiplies frictions: this gives the 0.6 of our default material.
+    ci.m_friction = std::sqrt(0.6f);
+    ci.m_restitution = 0;
+    auto rb = std::make_unique<btRigidBody>(ci);
+    if (mass > 0) {
+      rb->setSleepingThresholds(0.1f, 0.1f);
+      btVector3 lo, hi;
+      shape->getAabb(btTransform::getIdentity(), lo, hi);
+      btVector3 ext = (hi - lo) * 0.5f;
+      float r = std::min({ext.x(), ext.y(), ext.z()});
+      rb->setCcdMotionThreshold(r);
+      rb->setCcdSweptSphereRadius(r * 0.8f);
+      rb->setDamping(0, 1.0f - std::pow(1.0f / (1.0f + 0.05f * 0.02f), 50.0f));
+    }
+    world.addRigidBody(rb.get());
+    bodies.push_back(std::move(rb));
+    return bodies.back().get();
+  }
+
+  Bare() {
+    kPlainBullet.apply();
+    world.setGravity(btVector3(0, -9.81f, 0));
+    world.setForceUpdateAllAabbs(false);
+    for (const Piece& p : course()) {
+      if (p.sphere)
+        shapes.push_back(std::make_unique<btSphereShape>(p.size.x));
+      else {
+        auto box = std::make_unique<btBoxShape>(btVector3(p.size.x, p.size.y, p.size.z) * 0.5f);
+        box->setMargin(std::min(0.04f, 0.1f * std::min({p.size.x, p.size.y, p.size.z})));
+        shapes.push_back(std::move(box));
+      }
+      add(shapes.back().get(), p.pos, p.euler, p.mass);
+    }
+    shapes.push_back(std::make_unique<btBoxShape>(btVector3(1, 0.4f, 2)));
+    chassis = add(shapes.back().get(), kChassis, {}, 1500);
+  }
+
+  // The least a vehicle on four wheels needs: four rays and their springs.
+  void wheels() {
+    chassis->activate(true);
+    const btTransform& t = chassis->getWorldTransform();
+    btVector3 up = t.getBasis().getColumn(1), fwd = t.getBasis().getColumn(2);
+    for (const Vec3& s : kWheelSpots) {
+      btVector3 from = t * btVector3(s.x, s.y, s.z), to = from - up * 0.8f;
+      btCollisionWorld::ClosestRayResultCallback cb(from, to);
+      world.rayTest(from, to, cb);
+      if (!cb.hasHit()) continue;
+      btVector3 rel = cb.m_hitPointWorld - chassis->getCenterOfMassPosition();
+      float compression = 0.8f * (1 - cb.m_closestHitFraction);
+      float speed = chassis->getVelocityInLocalPoint(rel).dot(up);
+      float force = std::max(0.0f, 35000 * (compression - 0.15f) - 4500 * speed);
+      chassis->applyImpulse(up * force * 0.02f + fwd * (300 / 0.5f) * 0.02f, rel);
+    }
+  }
+
+  void step() {
+    wheels();
+    world.stepSimulation(0.02f, 0);
+  }
+};
+
+// --------------------------------------------------------------- bench
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+void BM_PhysicsStepOursVersusBareBullet(benchmark::State& state) {
+  const int kSteps = 600, kActive = 200;
+  double ours = 0, bare = 0, oursActive = 0, bareActive = 0, oursSettled = 0, bareSettled = 0;
+  long runs = 0;
+  int awakeOurs = 0, awakeBare = 0;
+  for (auto _ : state) {
+    Ours a;
+    Bare b;
+    BulletGlobals mine;  // what our layer installed
+    for (int i = 0; i < kSteps; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      a.step();
+      auto t1 = std::chrono::steady_clock::now();
+      kPlainBullet.apply();
+      auto t2 = std::chrono::steady_clock::now();
+      b.step();
+      auto t3 = std::chrono::steady_clock::now();
+      mine.apply();
+      double da = seconds(t1 - t0), db = seconds(t3 - t2);
+      ours += da;
+      bare += db;
+      if (i < kActive) {
+        oursActive += da;
+        bareActive += db;
+      } else if (i >= kSteps - kActive) {
+        oursSettled += da;
+        bareSettled += db;
+      }
+    }
+    ++runs;
+    benchmark::DoNotOptimize(a.wheels[0]->rpm());
+    awakeOurs = 0;
+    sy::Engine::get().forEachObject([&](sy::GameObject& o) {
+      if (auto* rb = o.getComponent<sy::Rigidbody>(); rb && !rb->isSleeping()) ++awakeOurs;
+    });
+    awakeBare = 0;
+    for (auto& rb : b.bodies)
+      if (rb->getInvMass() > 0 && rb->isActive()) ++awakeBare;
+  }
+  double per = 1e6 / (double(runs) * kSteps), perPhase = 1e6 / (double(runs) * kActive);
+  state.counters["ours_us"] = ours * per;
+  state.counters["bare_us"] = bare * per;
+  state.counters["ratio"] = ours / bare;
+  state.counters["active_ours_us"] = oursActive * perPhase;
+  state.counters["active_bare_us"] = bareActive * perPhase;
+  state.counters["active_ratio"] = oursActive / bareActive;
+  state.counters["settled_ours_us"] = oursSettled * perPhase;
+  state.counters["settled_bare_us"] = bareSettled * perPhase;
+  state.counters["settled_ratio"] = oursSettled / bareSettled;
+  state.counters["awake_ours"] = awakeOurs;
+  state.counters["awake_bare"] = awakeBare;
+}
+BENCHMARK(BM_PhysicsStepOursVersusBareBullet)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Our step alone, for profiling: the world after it has settled.
+void BM_PhysicsStepSettled(benchmark::State& state) {
+  Ours a;
+  for (int i = 0; i < 400; ++i) a.step();
+  for (auto _ : state) a.step();
+}
+BENCHMARK(BM_PhysicsStepSettled)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
