@@ -1,6 +1,9 @@
 #include "app/Runner.h"
 
+#include <stdlib.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 #include "app/Services.h"
@@ -16,7 +19,7 @@
 namespace app {
 
 namespace {
-constexpr long kDemoFrames = 600;
+constexpr const char* kDemoScene = "VelkLevel-1";
 
 long currentFrame() { return sy::Engine::get().frameCount(); }
 
@@ -35,8 +38,15 @@ std::string assetDirectory() {
   return STUNTYARD_ASSET_DIR;
 }
 
+static bool displayPresent() {
+  for (const char* var : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+    if (const char* v = std::getenv(var); v && *v) return true;
+  return false;
+}
+
 int run(const Options& o) {
   sy::log::setConsole(!o.quiet);
+  sy::log::Capture logged;
   sy::log::setFrameProvider(&currentFrame);
   if (!o.logFile.empty() && !sy::log::openFile(o.logFile)) return 2;
 
@@ -45,7 +55,20 @@ int run(const Options& o) {
   sy::Screen::setSize(o.width, o.height);
   if (o.seed) sy::Random::seed(*o.seed);
 
-  std::string dataDir = o.dataDir.empty() ? sy::Settings::defaultDirectory() : o.dataDir;
+  // A headless start with nothing to do plays the demo: the first course
+  // driven by a script, on a throwaway store so a player's progress is untouched.
+  const bool wantWindow = !o.headless && displayPresent();
+  const bool demo = !wantWindow && o.inputFile.empty() && !o.frames;
+  std::string inputFile = o.inputFile;
+  std::string demoDir;
+  if (demo) {
+    inputFile = engine.assetRoot() + "/demo/headless.txt";
+    if (o.dataDir.empty()) {
+      std::string tmpl = (std::filesystem::temp_directory_path() / "stuntyard-demo-XXXXXX").string();
+      if (::mkdtemp(tmpl.data())) demoDir = tmpl;
+    }
+  }
+  std::string dataDir = !o.dataDir.empty() ? o.dataDir : (!demoDir.empty() ? demoDir : sy::Settings::defaultDirectory());
   if (!sy::Settings::open(dataDir)) sy::log::error("stored settings are not available; progress will not be kept");
   for (const auto& s : o.stores) {
     if (s.isInt)
@@ -63,21 +86,18 @@ int run(const Options& o) {
   }
 
   sy::ScriptedInput script;
-  if (!o.inputFile.empty()) {
+  if (!inputFile.empty()) {
     std::string err;
-    if (!script.load(o.inputFile, err)) {
-      std::cerr << "stuntyard: " << o.inputFile << ": " << err << "\n";
+    if (!script.load(inputFile, err)) {
+      std::cerr << "stuntyard: " << inputFile << ": " << err << "\n";
       return 2;
     }
     sy::Input::addSource(&script);
   }
 
   bool windowed = false;
-  if (!o.headless) {
-    const char* d = std::getenv("DISPLAY");
-    const char* w = std::getenv("WAYLAND_DISPLAY");
-    const char* v = std::getenv("SDL_VIDEODRIVER");
-    if ((d && *d) || (w && *w) || (v && *v)) {
+  if (wantWindow) {
+    {
       sy::WindowOptions wo;
       wo.width = o.width;
       wo.height = o.height;
@@ -96,6 +116,7 @@ int run(const Options& o) {
   }
 
   std::string first = o.scene;
+  if (first.empty() && demo) first = kDemoScene;
   if (first.empty()) {
     const auto& list = engine.buildList();
     if (list.empty()) {
@@ -120,7 +141,7 @@ int run(const Options& o) {
   if (o.frames)
     limit = *o.frames;
   else if (!windowed)
-    limit = o.inputFile.empty() ? kDemoFrames : script.lastFrame() + 1;
+    limit = script.lastFrame() + 1;
   if (windowed) {
     // A player's run: real time unless a fixed frame time was asked for.
     sy::FrameClock clock;
@@ -149,6 +170,11 @@ int run(const Options& o) {
     std::cout << "  scenes:";
     for (const auto& s : report.scenes) std::cout << " " << s;
     std::cout << "\n  final scene: " << engine.sceneName() << ", time scale " << engine.timeScale() << "\n";
+    std::cout << "  stored: Score " << sy::Settings::getInt("Score") << ", LevelsUnlocked "
+              << sy::Settings::getInt("LevelsUnlocked") << "\n";
+    std::cout << "  log: " << logged.count(sy::log::Level::Warning) << " warnings, "
+              << logged.count(sy::log::Level::Error) << " errors\n";
+    if (demo) std::cout << "  (demo run: " << inputFile << " on a throwaway store)\n";
   }
   engine.shutdown();
   shutdownServices();
@@ -156,6 +182,10 @@ int run(const Options& o) {
   sy::Input::removeSource(&script);
   sy::Settings::close();
   sy::log::closeFile();
+  if (!demoDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(demoDir, ec);
+  }
   return code;
 }
 

@@ -156,6 +156,24 @@ TEST_F(Cli, SameInputSameResult) {
   EXPECT_EQ(a.dump(), b.dump());
 }
 
+TEST_F(Cli, HeadlessStartWithNothingToDoPlaysTheDemoOnAThrowawayStore) {
+  // The game's own assets, no data dir: the demo must not touch the player's store.
+  std::string cmd = std::string("HOME='") + dir_.string() + "' XDG_DATA_HOME= '" + STUNTYARD_BINARY +
+                    "' --headless --quiet 2>&1";
+  FILE* p = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  int status = ::pclose(p);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  EXPECT_NE(out.find("scenes: VelkLevel-1 levelcom"), std::string::npos) << out;
+  EXPECT_NE(out.find("stored: Score 1000"), std::string::npos) << out;
+  EXPECT_NE(out.find("0 errors"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir_ / ".local/share/stuntyard")) << "the demo wrote into the player's store";
+}
+
 TEST(Options, ParsesEveryFormat) {
   app::Options o;
   std::string err;
