@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +19,8 @@
 #include "platform/Physics.h"
 #include "platform/Settings.h"
 #include "platform/Tween.h"
+#include "cameras/camer.h"
+#include "vehicles/JControlledCar.h"
 
 namespace {
 
@@ -35,6 +38,9 @@ void startRun() {
   sy::Tween::clear();
   sy::Tween::install();
   sy::Gui::install(false);
+  // Every run from the start line, as on a fresh start of the game.
+  camer::savePoint1 = camer::savePoint2 = false;
+  camer::camDelay = 2;
   if (!e.loadSceneNow("VelkLevel-1")) std::abort();
   sy::InputEvent up;
   up.type = sy::InputEvent::Type::KeyDown;
@@ -48,8 +54,11 @@ void BM_CourseFrame(benchmark::State& state) {
   sy::Settings::open((std::filesystem::temp_directory_path() / "sy_course_bench").string());
   startRun();
   int frame = 0;
+  float farthest = 0;
   for (auto _ : state) {
     if (++frame == kFramesPerRun) {
+      if (auto* car = sy::Engine::get().findComponent<JControlledCar>())
+        farthest = std::max(farthest, car->transform().position().z);
       state.PauseTiming();
       startRun();
       frame = 0;
@@ -57,6 +66,8 @@ void BM_CourseFrame(benchmark::State& state) {
     }
     sy::Engine::get().runFrame(kFrame);
   }
+  // How far the truck got along the course in a run: it really drives.
+  state.counters["metres"] = farthest;
   state.counters["realtime"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
   sy::Engine::get().reset();

@@ -128,3 +128,10 @@ TEST(CarBaseEngine, TorquePeaksAtItsRPMAndSoundRisesWithRPM) {
   EXPECT_FLOAT_EQ(enginePitch(6500, 800), 2.0f);
   EXPECT_LT(enginePitch(2000, 800), enginePitch(3000, 800));
 }
+
+TEST(CarBaseEngine, DragFactorPerStep) {
+  EXPECT_FLOAT_EQ(dragFactor(5, 0.02f), 1.0f / 1.1f);
+  EXPECT_FLOAT_EQ(dragFactor(0, 0.02f), 1.0f);
+  EXPECT_FLOAT_EQ(dragFactor(-1, 0.02f), 1.0f);
+  EXPECT_FLOAT_EQ(dragFactor(5, 0), 1.0f);
+}
