@@ -105,7 +105,7 @@ def scenery(length, seed, rock):
         for side in (-1, 1):
             w = rnd.uniform(14, 40)
             h = rnd.uniform(25, 75)
-            x = side * rnd.uniform(34, 120)
+            x = side * rnd.uniform(48, 130)
             out.append({"name": "mesa%d" % i, "position": [round(x, 2), round(-48 + h / 2, 2), round(z, 2)],
                         "rotation": [0, round(rnd.uniform(0, 90), 1), 0], "scale": [round(w, 2), round(h, 2), round(w * rnd.uniform(0.7, 1.4), 2)],
                         "components": [{"type": "MeshFilter", "shape": "box"},
