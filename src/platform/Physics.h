@@ -396,9 +396,10 @@ class FixedJoint : public Joint {
   SY_COMPONENT(FixedJoint)
 };
 
-// Turns about `axis` through `anchor`. Limits and angle() are in degrees,
-// positive when this body turns counter-clockwise about the axis (seen from
-// its tip) relative to the connected body. The motor drives toward
+// Turns about `axis` through `anchor`. Limits and angle() are in degrees of
+// this body's turn about the axis relative to the connected body, positive
+// the way Quat::angleAxis turns for a positive angle (an arm along +x that
+// swings down under gravity about +z goes negative). The motor drives toward
 // motorTargetVelocity (degrees/s) with at most motorForce (N m).
 // Scene fields: useLimits, minAngle, maxAngle, useMotor, motorTargetVelocity, motorForce.
 class HingeJoint : public Joint {
@@ -418,7 +419,8 @@ class HingeJoint : public Joint {
 // The position of the connected body's anchor as seen from this object's
 // joint frame is pulled toward targetPosition by the x/y/z drives (a
 // spring-damper per axis, at most maximumForce): with targetPosition
-// (0, 0.2, 0) this object hangs 0.2 below the connected body.
+// (0, 0.2, 0) this object hangs 0.2 below the connected body. A drive rests
+// where its spring alone holds the load (target - position = load / spring).
 // Scene fields: xMotion, yMotion, zMotion, angularXMotion, angularYMotion,
 // angularZMotion, secondaryAxis, linearLimit, lowAngularXLimit,
 // highAngularXLimit, angularYLimit, angularZLimit, xDrive, yDrive, zDrive,
