@@ -327,6 +327,30 @@ TEST_F(PhysicsBody, RemovingTheRigidBodyLeavesAStaticCollider) {
   EXPECT_NEAR(ball->transform().position().y, y + 1.0f, 0.03f);
 }
 
+TEST_F(PhysicsBody, PartsOfABodyCanBeDestroyedAndAddedWhileItMoves) {
+  ground();
+  GameObject* cart = object("Cart", {0, 3, 0});
+  cart->addComponent<sy::BoxCollider>()->size = {2, 0.5f, 2};
+  auto* rb = cart->addComponent<Rigidbody>();
+  GameObject* mast = object("Mast", {0, 1, 0}, cart);
+  mast->addComponent<sy::BoxCollider>()->size = {0.2f, 1.5f, 0.2f};
+  GameObject* flag = object("Flag", {0.5f, 1.5f, 0}, cart);
+  flag->addComponent<sy::SphereCollider>()->radius = 0.3f;
+  steps(20);
+  sy::RaycastHit hit;
+  ASSERT_TRUE(sy::Physics::raycast(cart->transform().position() + Vec3(0, 5, 0), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.gameObject(), mast);
+  eng().destroy(mast);
+  steps(1);
+  ASSERT_TRUE(sy::Physics::raycast(cart->transform().position() + Vec3(0, 5, 0), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.gameObject(), cart);
+  flag->getComponent<sy::SphereCollider>()->radius = 0.5f;
+  object("Bumper", {0, 0, 1.2f}, cart)->addComponent<sy::BoxCollider>()->size = {2, 0.4f, 0.4f};
+  steps(150);
+  EXPECT_NEAR(cart->transform().position().y, 0.25f, 0.03f);
+  EXPECT_LT(rb->velocity().magnitude(), 0.05f);
+}
+
 TEST_F(PhysicsBody, AnInactiveBodyIsOutOfTheWorldAndComesBack) {
   ground();
   Rigidbody* rb = dynamicBox("Crate", {0, 5, 0});

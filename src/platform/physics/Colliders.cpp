@@ -86,9 +86,16 @@ void Collider::onEnable() {
   World::get().addCollider(impl_);
 }
 
-void Collider::onDisable() { World::get().removeCollider(impl_); }
+void Collider::onDisable() {
+  if (impl_->shapeKind != ShapeKind::Wheel) World::get().removeCollider(impl_);
+}
 
-void Collider::onDestroy() { World::get().removeCollider(impl_); }
+void Collider::onDestroy() {
+  if (impl_->shapeKind == ShapeKind::Wheel)
+    World::get().removeWheel(static_cast<WheelCollider*>(this)->wheelImpl());
+  else
+    World::get().removeCollider(impl_);
+}
 
 Rigidbody* Collider::attachedRigidbody() const {
   if (!impl_->registered) return nullptr;
