@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/SceneBuilder.h"
 #include "platform/ScriptedInput.h"
 #include "platform/Settings.h"
 #include "platform/TypeInfo.h"
@@ -20,6 +21,7 @@ namespace app {
 
 namespace {
 constexpr const char* kDemoScene = "VelkLevel-1";
+constexpr long kPlainRunFrames = 600;
 
 long currentFrame() { return sy::Engine::get().frameCount(); }
 
@@ -62,7 +64,9 @@ int run(const Options& o) {
   std::string inputFile = o.inputFile;
   std::string demoDir;
   if (demo) {
-    inputFile = engine.assetRoot() + "/demo/headless.txt";
+    // Without a demo script (a bare asset folder) it is a plain fixed-length run.
+    std::string demoScript = engine.assetRoot() + "/demo/headless.txt";
+    if (sy::SceneBuilder::fileExists(demoScript)) inputFile = demoScript;
     if (o.dataDir.empty()) {
       std::string tmpl = (std::filesystem::temp_directory_path() / "stuntyard-demo-XXXXXX").string();
       if (::mkdtemp(tmpl.data())) demoDir = tmpl;
@@ -116,7 +120,7 @@ int run(const Options& o) {
   }
 
   std::string first = o.scene;
-  if (first.empty() && demo) first = kDemoScene;
+  if (first.empty() && demo && engine.sceneExists(kDemoScene)) first = kDemoScene;
   if (first.empty()) {
     const auto& list = engine.buildList();
     if (list.empty()) {
@@ -141,7 +145,7 @@ int run(const Options& o) {
   if (o.frames)
     limit = *o.frames;
   else if (!windowed)
-    limit = script.lastFrame() + 1;
+    limit = inputFile.empty() ? kPlainRunFrames : script.lastFrame() + 1;
   if (windowed) {
     // A player's run: real time unless a fixed frame time was asked for.
     sy::FrameClock clock;
@@ -174,7 +178,7 @@ int run(const Options& o) {
               << sy::Settings::getInt("LevelsUnlocked") << "\n";
     std::cout << "  log: " << logged.count(sy::log::Level::Warning) << " warnings, "
               << logged.count(sy::log::Level::Error) << " errors\n";
-    if (demo) std::cout << "  (demo run: " << inputFile << " on a throwaway store)\n";
+    if (demo && !inputFile.empty()) std::cout << "  (demo run: " << inputFile << " on a throwaway store)\n";
   }
   engine.shutdown();
   shutdownServices();
