@@ -72,19 +72,22 @@ std::vector<Piece> course() {
     }
     out.push_back(p);
   }
-  // 100 dynamic bodies, boxes and balls.
+  // 100 dynamic bodies beside the truck's lane: crates of a few sizes
+  // dropped onto the tiles, every fourth onto the one before it, and a few
+  // balls in the walled lanes (balls never stop rolling on their own).
   for (int i = 0; i < 100; ++i) {
     Piece p;
-    p.pos = {(i % 10) * 3.0f - 14, 2.0f + (i / 10) * 1.5f, 6.0f + (i % 7) * 8.0f};
-    p.sphere = i % 3 == 0;
-    p.size = p.sphere ? Vec3(0.4f, 0.4f, 0.4f) : Vec3(0.8f, 0.6f, 1.0f);
+    int slot = i - i / 4;  // every fourth shares the slot of the one before
+    p.pos = {float(slot % 8) * 3.0f - 9, 1.0f + (i % 4 == 3 ? 1.2f : 0.0f), 2.0f + float(slot / 8) * 5.0f};
+    p.sphere = i % 25 == 7;
+    p.size = p.sphere ? Vec3(0.4f, 0.4f, 0.4f) : Vec3(0.8f + 0.1f * float(i % 3), 0.6f, 1.0f);
     p.mass = 1.0f + float(i % 4);
     out.push_back(p);
   }
   return out;
 }
 
-const Vec3 kChassis{0, 1.2f, 4};
+const Vec3 kChassis{-18, 1.2f, 2};
 const Vec3 kWheelSpots[4] = {{-1.1f, -0.4f, 1.4f}, {1.1f, -0.4f, 1.4f}, {-1.1f, -0.4f, -1.4f}, {1.1f, -0.4f, -1.4f}};
 
 // ------------------------------------------------------------ our layer

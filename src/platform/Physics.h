@@ -18,9 +18,9 @@
 //    pose with the velocity of that move, so what stands on it is carried and
 //    contacts are reported. A jump of more than 50 units/s is a teleport.
 //  - Sizes are scaled by the object's lossy scale (absolute values). Collider
-//    and joint fields may be changed at any time; the change takes effect at
-//    the next step (for colliders without a Rigidbody within four steps, as
-//    the course's many static pieces are looked at a quarter at a time).
+//    and joint fields may be changed at any time; joint changes take effect
+//    at the next step, collider changes within four steps (the colliders are
+//    looked at a quarter at a time; inWorld() looks at once).
 //  - Friction and bounciness of a contact are the averages of the two
 //    materials; Bullet knows one friction, the dynamic one.
 //

@@ -460,9 +460,11 @@ void World::wheelEvents(std::vector<ContactEvent>& out) {
 }
 
 void World::placeProbes() {
+  // Probes only look for triggers: none while the world has no trigger.
+  bool triggers = anyTrigger();
   for (WheelCollider::Impl* w : wheels_) {
     WheelCollider& wc = *w->owner;
-    bool want = w->valid && w->body && w->body->inWorld;
+    bool want = triggers && w->valid && w->body && w->body->inWorld;
     if (!want) {
       if (w->probe && w->probeInWorld) {
         removeObject(w->probe.get(), false);

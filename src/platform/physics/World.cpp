@@ -261,6 +261,7 @@ void World::addCollider(Collider::Impl* c) {
   c->material = c->owner->material;
   c->reported.clear();
   colliders_.push_back(c);
+  if (c->trigger) ++triggerCount_;
   membershipDirty_ = true;
 }
 
@@ -272,6 +273,7 @@ void World::removeCollider(Collider::Impl* c) {
     b->dirty = true;
   }
   removeOwnObject(c);
+  if (c->trigger) --triggerCount_;
   c->body = nullptr;
   c->registered = false;
   c->valid = false;
@@ -1023,6 +1025,7 @@ bool World::pollCollider(Collider::Impl* c) {
     if (c->body && c->trigger && c->object) c->holder.layers = 1u << layer;
   }
   if (o->isTrigger != c->trigger) {
+    triggerCount_ += o->isTrigger ? 1 : -1;
     if (Rigidbody::Impl* b = c->body) {
       auto& from = c->trigger ? b->triggers : b->solids;
       from.erase(std::remove(from.begin(), from.end(), c), from.end());
@@ -1071,9 +1074,8 @@ void World::flush(bool pollFields) {
   }
   if (membershipDirty_) resolveMembership();
   if (pollFields) {
-    // A body's colliders every step; static ones a quarter per step, so an
-    // edited static collider takes at most four steps. Their moves are
-    // checked every step all the same.
+    // A quarter of the colliders per step, so an edited collider takes at
+    // most four steps; moves are checked every step all the same.
     size_t n = colliders_.size();
     size_t window = std::max<size_t>(16, (n + 3) / 4);
     if (pollCursor_ >= n) pollCursor_ = 0;
@@ -1081,7 +1083,7 @@ void World::flush(bool pollFields) {
     for (size_t i = 0; i < n; ++i) {
       Collider::Impl* c = colliders_[i];
       bool due = (i >= pollCursor_ && i < end) || (end > n && i < end - n);
-      if (c->body || due) pollCollider(c);
+      if (due) pollCollider(c);
     }
     pollCursor_ = end % std::max<size_t>(n, 1);
   }

@@ -280,6 +280,7 @@ class World {
   void stepWheels(float dt);
   void wheelEvents(std::vector<ContactEvent>& out);
   void placeProbes();
+  bool anyTrigger() const { return triggerCount_ > 0; }
   // Joints (Joints.cpp).
   void stepJoints(float dt);
   void checkBrokenJoints();
@@ -358,6 +359,7 @@ class World {
   std::vector<uint64_t> lapsed_;
   bool inDelivery_ = false;
   size_t pollCursor_ = 0;
+  int triggerCount_ = 0;  // registered trigger colliders
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
   std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes_;
 };
