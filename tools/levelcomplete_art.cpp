@@ -3,6 +3,7 @@
 // them as PNGs:
 //
 //   levelcomplete_art OUTPUT_DIR [FONT_DIR]
+//   levelcomplete_art --pause OUTPUT_DIR [FONT_DIR]   (the course pause panel instead)
 //
 // Everything is drawn from signed distances, so edges are smooth at any size.
 // The result is deterministic: the same program writes the same bytes.
@@ -458,11 +459,77 @@ void label(Canvas& c, const Font& bold, const std::string& text, RGBA top, RGBA 
   drawText(c, bold, text, c.h * 0.78f, c.w / 2.0f, c.h / 2.0f, top, bottom, kInk, 4, 1, c.w - 12.0f);
 }
 
+
+// --- the pause panel ---------------------------------------------------------
+
+void iconClose(Canvas& c, float cx, float cy, float s) {
+  float d = s * 0.36f;
+  SD x = unite(segment(cx - d, cy - d, cx + d, cy + d, s * 0.1f), segment(cx - d, cy + d, cx + d, cy - d, s * 0.1f));
+  c.shape(grow(x, s * 0.06f), kInk);
+  c.shape(x, kWhite);
+}
+
+// A round button in the upper part of the picture with its caption below.
+void captionedButton(Canvas& c, const Font& bold, const std::string& caption, RGBA top, RGBA bottom,
+                     const Icon& icon) {
+  float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+  const int size = c.h * 3 / 4, left = (c.w - size) / 2;
+  Canvas disc(size, size);
+  roundButton(disc, top, bottom, icon);
+  for (int y = 0; y < disc.h; ++y)
+    for (int x = 0; x < disc.w; ++x) c.blend(left + x, y, disc.px[static_cast<size_t>(y * disc.w + x)], 1);
+  float band = h - size;
+  drawText(c, bold, caption, band * 0.7f, w / 2, size + band / 2 - 2, kWhite, hex(0xdde6ff), kInk, 3, 1, w - 8);
+}
+
+void pauseBackdrop(Canvas& c) {
+  float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+  SD p = roundRect(10, 10, w - 10, h - 14, 30);
+  c.shadow(p, 0, 6, 10, {0, 0, 0, 0.45f});
+  c.shape(p, vgrad(hex(0x24357e, 0.94f), hex(0x0f1640, 0.94f), 10, h - 14));
+  // A lighter band behind the title, and the rim.
+  SD band = [=](float x, float y) { return std::max(p(x, y), std::fabs(y - h * 0.27f) - h * 0.1f); };
+  c.shape(band, hex(0x5c7cfa, 0.22f));
+  c.shape(subtract(p, grow(p, -5)), hex(0x8fa6ff, 0.95f));
+  // Chequered corner flags, the game's finish-line motif.
+  int cell = 12;
+  for (int y = 24; y < 24 + cell * 2; ++y)
+    for (int x = 26; x < 26 + cell * 4; ++x) {
+      bool dark = ((x - 26) / cell + (y - 24) / cell) % 2 == 0;
+      c.blend(x, y, dark ? hex(0x111111, 0.6f) : hex(0xffffff, 0.6f), 1);
+    }
+}
+
+void pauseTitle(Canvas& c, const Font& bold) {
+  float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+  SD ribbon = roundRect(8, h * 0.14f, w - 8, h * 0.9f, 20);
+  c.shadow(ribbon, 0, 5, 7, {0, 0, 0, 0.35f});
+  c.shape(ribbon, vgrad(hex(0xff9f1c), hex(0xe8590c), h * 0.14f, h * 0.9f));
+  c.shape(subtract(ribbon, grow(ribbon, -4)), hex(0xffe066));
+  drawText(c, bold, "PAUSED", h * 0.56f, w / 2, h * 0.53f, hex(0xffffff), hex(0xffe8a3), kInk, 4, 3, w - 60);
+}
+
+void writePause(const Font& bold, const std::function<void(const Canvas&, const std::string&)>& save) {
+  // Sizes as authored for the 1280-pixel page; the panel places them by
+  // offsets from one anchor (see pauseScreen).
+  { Canvas c(674, 512); pauseBackdrop(c); save(c, "backdrop"); }
+  { Canvas c(350, 96); pauseTitle(c, bold); save(c, "title"); }
+  { Canvas c(140, 150); captionedButton(c, bold, "RETRY", hex(0xffa94d), hex(0xe8590c), iconReplay); save(c, "btn_retry"); }
+  { Canvas c(140, 150); captionedButton(c, bold, "HOME", hex(0x74c0fc), hex(0x1864ab), iconHome); save(c, "btn_home"); }
+  { Canvas c(64, 64); roundButton(c, hex(0xff8787), hex(0xc92a2a), iconClose); save(c, "btn_close"); }
+  { Canvas c(228, 88); pill(c, bold, "MORE GAMES", hex(0xda77f2), hex(0x862e9c), iconGrid); save(c, "btn_more"); }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool pauseSet = argc > 1 && std::string(argv[1]) == "--pause";
+  if (pauseSet) {
+    --argc;
+    ++argv;
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_DIR [FONT_DIR]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--pause] OUTPUT_DIR [FONT_DIR]\n", argv[0]);
     return 2;
   }
   std::filesystem::path out = argv[1];
@@ -484,6 +551,10 @@ int main(int argc, char** argv) {
     }
   };
 
+  if (pauseSet) {
+    writePause(bold, save);
+    return failures == 0 ? 0 : 1;
+  }
   { Canvas c(1280, 720); background(c); save(c, "background"); }
   { Canvas c(640, 150); title(c, bold); save(c, "title"); }
   { Canvas c(140, 140); star(c, true); save(c, "star"); }

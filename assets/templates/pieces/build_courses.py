@@ -63,15 +63,31 @@ def screen_text(name, pos, size, color="#ffffff", anchor="MiddleCenter", text=""
                             "anchor": anchor}]}
 
 
+def pause_panel():
+    """The pause panel the truck's pause button shows. The panel's own image is
+    only the anchor (the truck sizes it, it draws nothing); its six images hang
+    from that anchor by pixel offsets that pauseScreen computes from the
+    screen width, so their positions here give only the drawing order (the
+    panel's zero scale cancels x and y). Insets: the pictures' size on the
+    1280-pixel page (art by tools/levelcomplete_art --pause)."""
+    def part(name, z, size, picture):
+        return screen_image(name, [0, 0, z], [0, 0] + size, [1, 1, 1, 1], "pause/" + picture)
+    panel = screen_image("pauseScreen", [0.245, 0.204, 30], [0, 0, 673, 360], [1, 1, 1, 0],
+                         children=[part("pause-1", 1, [674, 512], "backdrop"),
+                                   part("pausetitle", 2, [350, 96], "title"),
+                                   part("reset", 2, [140, 150], "btn_retry"),
+                                   part("home", 2, [140, 150], "btn_home"),
+                                   part("Tgame", 2, [228, 88], "btn_more"),
+                                   part("closebutton", 2, [64, 64], "btn_close")])
+    panel["components"].append({"type": "pauseScreen"})
+    return panel
+
+
 def hud():
     return [
         screen_text("TextOnFlip", [0.5, 0.72, 20], 56),
         screen_text("savePointText", [0.5, 0.2, 20], 40, color="#7fd4ff"),
-        screen_image("pauseScreen", [0.237, 0.25, 30], [0, 0, 673, 360], [0.05, 0.07, 0.1, 0.82], "panel",
-                     children=[screen_text("pauseTitle", [0.5, 0.56, 31], 48, text="PAUSED"),
-                               screen_text("pauseHint", [0.5, 0.44, 31], 22, color="#c8d2dc",
-                                           text="the pause menu comes with the menus",
-                                           font="DejaVuSans")]),
+        pause_panel(),
         screen_image("helpScreen", [0, 0, 40], [0, 0, 1280, 720], [1, 1, 1, 1], "panel"),
         screen_image("Acceleration", [0.85, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "disc"),
         screen_image("back", [0.7, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "disc"),

@@ -1,0 +1,51 @@
+#pragma once
+// The buttons of the truck courses' pause panel (scene object "pauseScreen",
+// shown by the truck's pause button with the time scale at 0): retry the
+// course, close the panel and drive on, more games, home. Lays its images out
+// from the screen width the first time the panel is shown and hit-tests
+// presses itself; every way out restores the time scale and clears the pause.
+
+#include <string>
+
+#include "core/ScreenLayout.h"
+#include "platform/ScreenImage.h"
+#include "platform/TypeInfo.h"
+
+class pauseScreen : public sy::Component {
+  SY_COMPONENT(pauseScreen)
+ public:
+  sy::Ref<sy::ScreenImage> resetBtn;     // "reset"
+  sy::Ref<sy::ScreenImage> homeBtn;      // "home"
+  sy::Ref<sy::ScreenImage> mGamesBtn;    // "Tgame"
+  sy::Ref<sy::ScreenImage> closeBtn;     // "closebutton"
+  sy::Ref<sy::ScreenImage> pausetitle;   // "pausetitle"
+  sy::Ref<sy::ScreenImage> pausetitle1;  // "pause-1", the backdrop
+  // The course that was loaded when the panel was first shown; retry reloads it.
+  std::string levelName;
+
+  void start() override;
+  void update() override;
+
+  // Tests retry, close, more games and home in this order; each button whose
+  // rectangle holds `position` (pixels, bottom-left origin) acts.
+  void MovementControl(sy::Vec2 position);
+
+  // The button actions.
+  void Retry();
+  void Close();
+  void MoreGames();
+  void Home();
+
+  // Pixel-inset offsets (x, y) of the five width-scaled images on a screen
+  // `width` pixels wide, and the backdrop's whole inset; some divide the
+  // integer width, as the panel was designed.
+  struct Layout {
+    sy::Vec2 reset, home, moreGames, close, title;
+    sy::Rect backdrop;
+  };
+  static Layout layoutFor(int width);
+
+ private:
+  void layout();
+  ScreenLayout::ButtonSet buttons_;
+};
