@@ -1,5 +1,6 @@
 #include "platform/Object.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -11,9 +12,35 @@ namespace sy {
 
 // ---------------------------------------------------------------- Transform
 
+namespace {
+// Watched objects moved by code since the physics layer last looked; never
+// destroyed, as objects may leave it during static destruction.
+std::vector<GameObject*>& movedList() {
+  static auto* list = new std::vector<GameObject*>;
+  return *list;
+}
+}  // namespace
+
 void Transform::touch() {
   ++version_;
-  // Children's world poses changed too; their version() folds ours in.
+  // Children's world poses changed too; their version() folds ours in, and
+  // physics walks the watched children of a listed object.
+  GameObject* o = owner_;
+  if (o->physicsWatchers_ > 0 && !o->movedListed_) {
+    o->movedListed_ = true;
+    movedList().push_back(o);
+  }
+}
+
+void Transform::setPoseUnnoted(const Vec3& p, const Quat& q) {
+  if (Transform* par = parent()) {
+    localPosition_ = par->inverseTransformPoint(p);
+    localRotation_ = (par->rotation().inverse() * q).normalized();
+  } else {
+    localPosition_ = p;
+    localRotation_ = q.normalized();
+  }
+  version_ += 2;  // as setPosition then setRotation would
 }
 
 uint64_t Transform::version() const {
@@ -171,7 +198,11 @@ void Transform::setParent(Transform* newParent, bool worldPositionStays) {
     take(e.roots_);
   if (!holder) return;  // staged object not in any list: caller owns it
 
+  // The watch counts move with the subtree.
+  int watched = self->physicsWatchers_;
+  for (GameObject* a = self->parent_; a && watched; a = a->parent_) a->physicsWatchers_ -= watched;
   self->parent_ = np;
+  for (GameObject* a = np; a && watched; a = a->parent_) a->physicsWatchers_ += watched;
   if (np) {
     np->children_.push_back(std::move(holder));
   } else {
@@ -230,6 +261,20 @@ GameObject::GameObject() { transform_.owner_ = this; }
 GameObject::~GameObject() {
   components_.clear();
   children_.clear();
+  if (movedListed_) {
+    auto& l = movedList();
+    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+  }
+}
+
+void GameObject::addPhysicsWatch(int delta) {
+  for (GameObject* o = this; o; o = o->parent_) o->physicsWatchers_ += delta;
+}
+
+void GameObject::takeMoved(std::vector<GameObject*>& out) {
+  out.clear();
+  out.swap(movedList());
+  for (GameObject* o : out) o->movedListed_ = false;
 }
 
 void GameObject::setLayer(int layer) { layer_ = (layer >= 0 && layer < 32) ? layer : 0; }

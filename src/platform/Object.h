@@ -107,10 +107,16 @@ class Transform {
   // physics layer notice objects moved by code (teleports, tweened platforms).
   uint64_t version() const;
 
+  // For the physics layer writing its own results back: sets the world pose
+  // (bumping version()) without putting the object on the moved list.
+  void setPoseUnnoted(const Vec3& position, const Quat& rotation);
+
  private:
   friend class GameObject;
   friend class Engine;
   friend class SceneBuilder;
+  // Every pose or scale change ends here. An object watched by physics (see
+  // GameObject::addPhysicsWatch) goes on the moved list, once until taken.
   void touch();
 
   GameObject* owner_ = nullptr;
@@ -188,6 +194,18 @@ class GameObject final : public Lifetime {
   // component received it.
   bool sendMessage(const std::string& operation, const Arg& arg = {});
 
+  // Physics watch. The physics layer adds one on the object of each body or
+  // collider it has registered (and takes it back on removal); the count is
+  // kept for the whole subtree, so each object holds the number of watched
+  // parts at or below it, reparenting included. Code moving an object with a
+  // count above zero puts it on the moved list, so that physics re-syncs only
+  // what sits under moved objects instead of checking every part each step.
+  void addPhysicsWatch(int delta);
+  int physicsWatchers() const { return physicsWatchers_; }
+  // Hands over the objects moved since the last call (each once, in the order
+  // first moved) and starts a new list. `out` is cleared first.
+  static void takeMoved(std::vector<GameObject*>& out);
+
  private:
   friend class Engine;
   friend class Transform;
@@ -212,6 +230,8 @@ class GameObject final : public Lifetime {
   bool destroyPending_ = false;
   bool persistent_ = false;  // roots only; children inherit through their root
   bool live_ = false;        // part of the engine's scene (not staged)
+  bool movedListed_ = false;  // on the moved list (see addPhysicsWatch)
+  int physicsWatchers_ = 0;
   Transform transform_;
   GameObject* parent_ = nullptr;
   std::vector<std::unique_ptr<GameObject>> children_;

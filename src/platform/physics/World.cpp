@@ -262,6 +262,10 @@ void World::addCollider(Collider::Impl* c) {
   c->reported.clear();
   colliders_.push_back(c);
   if (c->trigger) ++triggerCount_;
+  if (!c->watched) {
+    c->watched = &c->owner->gameObject();
+    c->watched->addPhysicsWatch(1);
+  }
   membershipDirty_ = true;
 }
 
@@ -274,6 +278,10 @@ void World::removeCollider(Collider::Impl* c) {
   }
   removeOwnObject(c);
   if (c->trigger) --triggerCount_;
+  if (c->watched) {
+    c->watched->addPhysicsWatch(-1);
+    c->watched = nullptr;
+  }
   c->body = nullptr;
   c->registered = false;
   c->valid = false;
@@ -289,6 +297,10 @@ void World::addBody(Rigidbody::Impl* b) {
   b->registered = true;
   b->dirty = true;
   bodies_.push_back(b);
+  if (!b->watched) {
+    b->watched = &b->owner->gameObject();
+    b->watched->addPhysicsWatch(1);
+  }
   membershipDirty_ = true;
 }
 
@@ -323,6 +335,10 @@ void World::removeBody(Rigidbody::Impl* b) {
   b->wheels.clear();
   removeBodyObject(b);
   b->registered = false;
+  if (b->watched) {
+    b->watched->addPhysicsWatch(-1);
+    b->watched = nullptr;
+  }
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
   writeOrder_.erase(std::remove(writeOrder_.begin(), writeOrder_.end(), b), writeOrder_.end());
   membershipDirty_ = true;
@@ -479,9 +495,13 @@ void World::resolveMembership() {
       w->reported.clear();
     }
   }
+  for (Rigidbody::Impl* b : bodies_) b->bodyBelow = false;
   for (Rigidbody::Impl* b : bodies_) {
     int depth = 0;
-    for (const GameObject* o = b->owner->gameObject().parent(); o; o = o->parent()) ++depth;
+    for (const GameObject* o = b->owner->gameObject().parent(); o; o = o->parent()) {
+      ++depth;
+      if (auto it = byObject.find(o); it != byObject.end()) it->second->bodyBelow = true;
+    }
     b->depth = depth;
   }
   writeOrder_ = bodies_;
@@ -1004,8 +1024,13 @@ void World::writeBack(Rigidbody::Impl* b) {
   Quat q = sq(xf.getRotation());
   Vec3 origin = sv(xf.getOrigin());
   Transform& t = b->owner->transform();
-  t.setPosition(origin - q * b->comOffset);
-  t.setRotation(q);
+  if (b->bodyBelow) {
+    // Bodies below follow at the next flush, as if moved by code.
+    t.setPosition(origin - q * b->comOffset);
+    t.setRotation(q);
+  } else {
+    t.setPoseUnnoted(origin - q * b->comOffset, q);
+  }
 }
 
 // ------------------------------------------------------------------ polling
@@ -1080,11 +1105,9 @@ void World::flush(bool pollFields) {
     size_t window = std::max<size_t>(16, (n + 3) / 4);
     if (pollCursor_ >= n) pollCursor_ = 0;
     size_t end = pollCursor_ + window;
-    for (size_t i = 0; i < n; ++i) {
-      Collider::Impl* c = colliders_[i];
-      bool due = (i >= pollCursor_ && i < end) || (end > n && i < end - n);
-      if (due) pollCollider(c);
-    }
+    // In index order, as the wrapped part comes first.
+    for (size_t i = 0; end > n && i < std::min(end - n, pollCursor_); ++i) pollCollider(colliders_[i]);
+    for (size_t i = pollCursor_; i < std::min(end, n); ++i) pollCollider(colliders_[i]);
     pollCursor_ = end % std::max<size_t>(n, 1);
   }
   for (Rigidbody::Impl* b : bodies_)
@@ -1101,10 +1124,45 @@ void World::retire(Collider::Impl* c) {
 }
 
 void World::syncTransforms() {
-  for (Rigidbody::Impl* b : bodies_)
+  // Only what sits under objects moved by code (see GameObject::addPhysicsWatch);
+  // then in serial order, as if every part were checked.
+  GameObject::takeMoved(moved_);
+  if (moved_.empty()) return;
+  dueBodies_.clear();
+  dueStatics_.clear();
+  for (GameObject* o : moved_) collectMoved(o);
+  auto bySerial = [](const auto* x, const auto* y) { return x->serial < y->serial; };
+  std::sort(dueBodies_.begin(), dueBodies_.end(), bySerial);
+  dueBodies_.erase(std::unique(dueBodies_.begin(), dueBodies_.end()), dueBodies_.end());
+  std::sort(dueStatics_.begin(), dueStatics_.end(), bySerial);
+  dueStatics_.erase(std::unique(dueStatics_.begin(), dueStatics_.end()), dueStatics_.end());
+  for (Rigidbody::Impl* b : dueBodies_)
     if (b->rb && b->inWorld) syncBody(b);
-  for (Collider::Impl* c : colliders_)
-    if (!c->body && c->object) syncStatic(c);
+  for (Collider::Impl* c : dueStatics_)
+    if (c->registered && !c->body && c->object) syncStatic(c);
+}
+
+void World::collectMoved(GameObject* top) {
+  walk_.clear();
+  walk_.push_back(top);
+  while (!walk_.empty()) {
+    GameObject* o = walk_.back();
+    walk_.pop_back();
+    for (auto& comp : o->components()) {
+      if (auto* col = dynamic_cast<Collider*>(comp.get())) {
+        Collider::Impl* c = col->impl();
+        if (!c->registered || c->shapeKind == ShapeKind::Wheel) continue;
+        if (!c->body)
+          dueStatics_.push_back(c);
+        else if (&c->body->owner->gameObject() != o)
+          dueBodies_.push_back(c->body);  // moved within its body: a rebuild
+      } else if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) {
+        if (rb->impl()->registered) dueBodies_.push_back(rb->impl());
+      }
+    }
+    for (auto& ch : o->children())
+      if (ch->physicsWatchers() > 0) walk_.push_back(ch.get());
+  }
 }
 
 void World::syncBody(Rigidbody::Impl* b) {

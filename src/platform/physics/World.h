@@ -86,6 +86,7 @@ struct Collider::Impl {
   bool moving = false;  // a static collider moved by code: kinematic from now on
 
   uint64_t version = 0;    // static: transform version; on a body: version relative to the body's object
+  GameObject* watched = nullptr;  // holds our physics watch while registered
   btTransform local;       // pose in the body's frame (on a body)
   float volume = 0;        // for the body's centre of mass
   Vec3 centerInBody;       // shape centre in the body object's axes, world units
@@ -124,6 +125,8 @@ struct Rigidbody::Impl {
   Vec3 builtScale;
   uint64_t version = 0;
   int depth = 0;
+  bool bodyBelow = false;  // another body in its subtree follows its moves
+  GameObject* watched = nullptr;  // holds our physics watch while registered
   Vec3 preLinear, preAngular;  // velocities before the step (contact reports)
   btTransform lastGood;
   btVector3 frozenPosition;
@@ -305,6 +308,7 @@ class World {
   void retire(Collider::Impl* c);
   bool pollCollider(Collider::Impl* c);
   void syncTransforms();
+  void collectMoved(GameObject* o);
   void syncBody(Rigidbody::Impl* b);
   void syncStatic(Collider::Impl* c);
   void placeAttachedTriggers(Rigidbody::Impl* b);
@@ -359,6 +363,10 @@ class World {
   std::vector<uint64_t> lapsed_;
   bool inDelivery_ = false;
   size_t pollCursor_ = 0;
+  // Scratch of syncTransforms: objects moved by code, and what they carry.
+  std::vector<GameObject*> moved_, walk_;
+  std::vector<Rigidbody::Impl*> dueBodies_;
+  std::vector<Collider::Impl*> dueStatics_;
   int triggerCount_ = 0;  // registered trigger colliders
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes_;
   std::vector<std::unique_ptr<btTriangleMesh>> retiredMeshes_;
