@@ -3,7 +3,8 @@
 // wheels) stepped through the engine's physics step, and the same bodies in a
 // bare Bullet world set up alike, alternately in one run. Reports the per-step
 // cost of each and their ratio, over the whole run, while the bodies fall and
-// pile up ("active"), and once most have come to rest ("settled").
+// pile up ("active"), and once most have come to rest ("settled"). A camera
+// with no body moves every frame, as in a game; physics must not pay for it.
 // Goal: ratio below 1.15.
 
 #include <benchmark/benchmark.h>
@@ -94,6 +95,7 @@ const Vec3 kWheelSpots[4] = {{-1.1f, -0.4f, 1.4f}, {1.1f, -0.4f, 1.4f}, {-1.1f, 
 
 struct Ours {
   std::vector<sy::WheelCollider*> wheels;
+  sy::GameObject* camera = nullptr;
   Ours() {
     sy::log::setConsole(false);
     sy::Engine& e = sy::Engine::get();
@@ -121,8 +123,16 @@ struct Ours {
       wc->motorTorque = 300;
       wheels.push_back(wc);
     }
+    // Something always moves in a game: a camera, with no body, following the truck.
+    camera = e.createObject("Camera");
   }
   ~Ours() { sy::Engine::get().reset(); }
+  // Untimed: the game's own work between steps.
+  void frame() {
+    sy::Transform& t = camera->transform();
+    t.setPosition(wheels[0]->gameObject().parent()->transform().position() + Vec3(0, 3, -8));
+    t.rotate({0, 0.1f, 0});
+  }
   void step() { sy::Engine::get().hooks().physicsStep(0.02f); }
 };
 
@@ -219,6 +229,7 @@ void BM_PhysicsStepOursVersusBareBullet(benchmark::State& state) {
     Bare b;
     BulletGlobals mine;  // what our layer installed
     for (int i = 0; i < kSteps; ++i) {
+      a.frame();
       auto t0 = std::chrono::steady_clock::now();
       a.step();
       auto t1 = std::chrono::steady_clock::now();
@@ -266,8 +277,14 @@ BENCHMARK(BM_PhysicsStepOursVersusBareBullet)->Unit(benchmark::kMillisecond)->It
 // Our step alone, for profiling: the world after it has settled.
 void BM_PhysicsStepSettled(benchmark::State& state) {
   Ours a;
-  for (int i = 0; i < 400; ++i) a.step();
-  for (auto _ : state) a.step();
+  for (int i = 0; i < 400; ++i) {
+    a.frame();
+    a.step();
+  }
+  for (auto _ : state) {
+    a.frame();  // a few transform writes, no physics
+    a.step();
+  }
 }
 BENCHMARK(BM_PhysicsStepSettled)->Unit(benchmark::kMicrosecond);
 

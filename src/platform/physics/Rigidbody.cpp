@@ -146,12 +146,12 @@ void Rigidbody::setCenterOfMass(const Vec3& local) {
   if (!checkFinite(*this, local, "centre of mass")) return;
   impl_->comExplicit = true;
   impl_->comLocal = local;
-  impl_->dirty = true;
+  World::get().markDirty(impl_);
 }
 
 void Rigidbody::resetCenterOfMass() {
   impl_->comExplicit = false;
-  impl_->dirty = true;
+  World::get().markDirty(impl_);
 }
 
 Vec3 Rigidbody::worldCenterOfMass() const {
@@ -190,7 +190,7 @@ void Rigidbody::setKinematic(bool k) {
   }
   // Mesh colliders are allowed on kinematic bodies only.
   for (Collider::Impl* c : impl_->solids)
-    if (c->shapeKind == phys::ShapeKind::Mesh) impl_->dirty = true;
+    if (c->shapeKind == phys::ShapeKind::Mesh) World::get().markDirty(impl_);
 }
 
 bool Rigidbody::useGravity() const { return impl_->gravity; }
@@ -205,6 +205,7 @@ void Rigidbody::setUseGravity(bool g) {
 int Rigidbody::constraints() const { return impl_->constraints; }
 void Rigidbody::setConstraints(int flags) {
   impl_->constraints = flags & FreezeAll;
+  World::get().noteConstraints(impl_->constraints);
   if (btRigidBody* rb = impl_->rb.get()) {
     World::get().applyFlags(impl_);
     World::get().captureFreeze(impl_);

@@ -274,7 +274,7 @@ void World::removeCollider(Collider::Impl* c) {
   if (Rigidbody::Impl* b = c->body) {
     auto& list = c->trigger ? b->triggers : b->solids;
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
-    b->dirty = true;
+    markDirty(b);
   }
   removeOwnObject(c);
   if (c->trigger) --triggerCount_;
@@ -295,7 +295,7 @@ void World::addBody(Rigidbody::Impl* b) {
   fresh_ = false;
   b->serial = ++nextSerial_;
   b->registered = true;
-  b->dirty = true;
+  markDirty(b);
   bodies_.push_back(b);
   if (!b->watched) {
     b->watched = &b->owner->gameObject();
@@ -495,7 +495,11 @@ void World::resolveMembership() {
       w->reported.clear();
     }
   }
-  for (Rigidbody::Impl* b : bodies_) b->bodyBelow = false;
+  anyConstrained_ = false;
+  for (Rigidbody::Impl* b : bodies_) {
+    b->bodyBelow = false;
+    anyConstrained_ = anyConstrained_ || b->constraints != 0;
+  }
   for (Rigidbody::Impl* b : bodies_) {
     int depth = 0;
     for (const GameObject* o = b->owner->gameObject().parent(); o; o = o->parent()) {
@@ -520,7 +524,7 @@ void World::attachCollider(Collider::Impl* c, Rigidbody::Impl* nb) {
   if (Rigidbody::Impl* old = c->body) {
     auto& list = c->trigger ? old->triggers : old->solids;
     list.erase(std::remove(list.begin(), list.end(), c), list.end());
-    old->dirty = true;
+    markDirty(old);
   }
   removeOwnObject(c);
   c->body = nb;
@@ -529,7 +533,7 @@ void World::attachCollider(Collider::Impl* c, Rigidbody::Impl* nb) {
     auto at = std::lower_bound(list.begin(), list.end(), c,
                                [](const Collider::Impl* x, const Collider::Impl* y) { return x->serial < y->serial; });
     list.insert(at, c);
-    nb->dirty = true;
+    markDirty(nb);
   } else {
     placeStatic(c);
   }
@@ -725,7 +729,7 @@ void World::rebuildBody(Rigidbody::Impl* b) {
   Quat rot = t.rotation();
   if (!isFinite(pos) || !isFinite(rot)) {
     log::error(describe(*b->owner) + ": its object's pose is not finite; the body waits for a valid one");
-    b->dirty = true;
+    markDirty(b);
     return;
   }
   Quat inv = rot.inverse();
@@ -1012,7 +1016,7 @@ void World::removeBodyObject(Rigidbody::Impl* b) {
   b->inWorld = false;
   b->compound.reset();
   b->shapeInUse = nullptr;
-  b->dirty = true;
+  markDirty(b);
 }
 
 void World::ensureBody(Rigidbody::Impl* b) {
@@ -1042,7 +1046,7 @@ bool World::pollCollider(Collider::Impl* c) {
   if (layer != c->layer) {
     c->layer = layer;
     if (c->body) {
-      c->body->dirty = true;
+      markDirty(c->body);
     } else if (c->object) {
       c->holder.layers = 1u << layer;
       cleanPairs(c->object.get());
@@ -1060,7 +1064,7 @@ bool World::pollCollider(Collider::Impl* c) {
       to.insert(std::lower_bound(to.begin(), to.end(), c,
                                  [](const Collider::Impl* x, const Collider::Impl* y) { return x->serial < y->serial; }),
                 c);
-      b->dirty = true;
+      markDirty(b);
     } else {
       c->trigger = o->isTrigger;
       changed = true;
@@ -1069,7 +1073,7 @@ bool World::pollCollider(Collider::Impl* c) {
   if (!(o->material == c->material)) {
     c->material = o->material;
     if (c->body) {
-      c->body->dirty = true;
+      markDirty(c->body);
     } else if (c->object) {
       c->object->setFriction(c->material.dynamicFriction);
       c->object->setRestitution(c->material.bounciness);
@@ -1077,7 +1081,7 @@ bool World::pollCollider(Collider::Impl* c) {
   }
   if (c->shapeKind != ShapeKind::Mesh && !(readParams(o, c->shapeKind) == c->built)) {
     if (c->body)
-      c->body->dirty = true;
+      markDirty(c->body);
     else
       changed = true;
   }
@@ -1106,15 +1110,38 @@ void World::flush(bool pollFields) {
     if (pollCursor_ >= n) pollCursor_ = 0;
     size_t end = pollCursor_ + window;
     // In index order, as the wrapped part comes first.
-    for (size_t i = 0; end > n && i < std::min(end - n, pollCursor_); ++i) pollCollider(colliders_[i]);
-    for (size_t i = pollCursor_; i < std::min(end, n); ++i) pollCollider(colliders_[i]);
+    if (end > n) pollRange(0, std::min(end - n, pollCursor_));
+    pollRange(pollCursor_, std::min(end, n));
     pollCursor_ = end % std::max<size_t>(n, 1);
   }
-  for (Rigidbody::Impl* b : bodies_)
-    if (b->dirty) rebuildBody(b);
+  if (anyDirty_) {
+    anyDirty_ = false;
+    for (Rigidbody::Impl* b : bodies_)
+      if (b->dirty) rebuildBody(b);  // one that cannot be built yet marks itself again
+  }
   syncTransforms();
   retiredShapes_.clear();
   retiredMeshes_.clear();
+}
+
+void World::pollRange(size_t lo, size_t hi) {
+  // Colliders, their records and objects lie all over the heap: ask for
+  // them a few ahead, so the waits overlap.
+  auto fetch = [](const void* p) {
+    __builtin_prefetch(p);
+    __builtin_prefetch(static_cast<const char*>(p) + 64);
+    __builtin_prefetch(static_cast<const char*>(p) + 128);
+  };
+  for (size_t i = lo; i < hi; ++i) {
+    if (i + 6 < hi) __builtin_prefetch(colliders_[i + 6]);
+    if (i + 3 < hi) {
+      Collider::Impl* a = colliders_[i + 3];
+      fetch(a);
+      fetch(a->owner);
+    }
+    if (i + 1 < hi) fetch(&colliders_[i + 1]->owner->gameObject());
+    pollCollider(colliders_[i]);
+  }
 }
 
 void World::retire(Collider::Impl* c) {
@@ -1285,6 +1312,7 @@ void World::beforeIntegrate() {
 }
 
 void World::afterIntegrate() {
+  if (!anyConstrained_) return;
   for (Rigidbody::Impl* b : bodies_) {
     int c = b->constraints;
     if (!c || !b->inWorld || b->kinematic) continue;
@@ -1331,8 +1359,9 @@ void World::step(float dt) {
   }
   stepWheels(dt);
   stepJoints(dt);
-  for (Rigidbody::Impl* b : bodies_)
-    if (b->inWorld && !b->triggers.empty()) placeAttachedTriggers(b);
+  if (triggerCount_ > 0)
+    for (Rigidbody::Impl* b : bodies_)
+      if (b->inWorld && !b->triggers.empty()) placeAttachedTriggers(b);
   placeProbes();
 
   dyn_->stepSimulation(dt, 0);

@@ -217,6 +217,12 @@ class World {
   void addJoint(Joint::Impl* j);
   void removeJoint(Joint::Impl* j);
   void membershipChanged() { membershipDirty_ = true; }
+  // A body's shapes or mass properties need rebuilding at the next flush.
+  void markDirty(Rigidbody::Impl* b) {
+    b->dirty = true;
+    anyDirty_ = true;
+  }
+  void noteConstraints(int flags) { anyConstrained_ = anyConstrained_ || flags != 0; }
 
   // Brings Bullet up to date with the scene: membership, shapes, transforms
   // moved by code. Cheap when nothing changed. `pollFields` also looks for
@@ -307,6 +313,7 @@ class World {
   // Old shapes live until Bullet no longer refers to them (end of flush).
   void retire(Collider::Impl* c);
   bool pollCollider(Collider::Impl* c);
+  void pollRange(size_t lo, size_t hi);  // colliders_[lo, hi), in order
   void syncTransforms();
   void collectMoved(GameObject* o);
   void syncBody(Rigidbody::Impl* b);
@@ -339,6 +346,8 @@ class World {
   std::vector<Joint::Impl*> joints_;
   uint32_t nextSerial_ = 0;
   bool membershipDirty_ = false;
+  bool anyDirty_ = false;        // some body may be dirty
+  bool anyConstrained_ = false;  // some body may have freezes
   uint64_t structureSeen_ = 0;
 
   Vec3 gravity_{0, -9.81f, 0};
