@@ -2,7 +2,6 @@
 // run as a separate process against a small asset folder.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,15 +13,13 @@
 #include <string>
 
 #include "app/Options.h"
+#include "support/RunGame.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int code = -1;
-  std::string out;
-};
+using RunResult = testsupport::Process;
 
 class Cli : public ::testing::Test {
  protected:
@@ -42,25 +39,15 @@ class Cli : public ::testing::Test {
 
   // Runs the game with the fixture assets; stdout and stderr together.
   RunResult run(const std::string& args) {
-    std::string cmd = std::string("STUNTYARD_ASSETS='") + STUNTYARD_FIXTURE_DIR + "/app' '" + STUNTYARD_BINARY +
-                      "' --headless --quiet --data-dir '" + (dir_ / "data").string() + "' " + args + " 2>&1";
-    RunResult r;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return testsupport::runCommand(testsupport::gameCommand(std::string(STUNTYARD_FIXTURE_DIR) + "/app") +
+                                   " --headless --quiet --data-dir '" + (dir_ / "data").string() + "' " + args);
   }
 
   nlohmann::json dump(const std::string& args) {
     std::string file = (dir_ / "dump.json").string();
     RunResult r = run(args + " --dump '" + file + "'");
     EXPECT_EQ(r.code, 0) << r.out;
-    std::ifstream in(file);
-    return nlohmann::json::parse(in);
+    return testsupport::readJson(file);
   }
 
   fs::path dir_;
@@ -158,16 +145,10 @@ TEST_F(Cli, SameInputSameResult) {
 
 TEST_F(Cli, HeadlessStartWithNothingToDoPlaysTheDemoOnAThrowawayStore) {
   // The game's own assets, no data dir: the demo must not touch the player's store.
-  std::string cmd = std::string("HOME='") + dir_.string() + "' XDG_DATA_HOME= '" + STUNTYARD_BINARY +
-                    "' --headless --quiet 2>&1";
-  FILE* p = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(p, nullptr);
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = ::pclose(p);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+  RunResult r = testsupport::runCommand("HOME='" + dir_.string() + "' XDG_DATA_HOME= '" + STUNTYARD_BINARY +
+                                        "' --headless --quiet");
+  const std::string& out = r.out;
+  EXPECT_EQ(r.code, 0) << out;
   EXPECT_NE(out.find("scenes: VelkLevel-1 levelcom"), std::string::npos) << out;
   EXPECT_NE(out.find("stored: Score 1000"), std::string::npos) << out;
   EXPECT_NE(out.find("0 errors"), std::string::npos) << out;

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "support/RunGame.h"
 #include <regex>
 #include <string>
 #include <vector>
@@ -64,19 +66,13 @@ class CourseRun : public ::testing::Test {
   CourseResult drive(const std::string& script, const std::string& scene = "VelkLevel-1") {
     CourseResult r;
     const fs::path dump = dir_ / "dump.json", log = dir_ / "run.log";
-    std::string cmd = std::string("STUNTYARD_ASSETS='") + STUNTYARD_SOURCE_DIR + "/assets' '" + STUNTYARD_BINARY +
-                      "' --headless --quiet --scene " + scene + " --data-dir '" + (dir_ / "data").string() +
-                      "' --input '" + STUNTYARD_SOURCE_DIR + "/tests/scripts/" + script + "' --dump '" +
-                      dump.string() + "' --log '" + log.string() + "' 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream d(dump);
-    if (d) r.dump = nlohmann::json::parse(d, nullptr, false);
+    testsupport::Process p = testsupport::runCommand(
+        testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") + " --headless --quiet --scene " +
+        scene + " --data-dir '" + (dir_ / "data").string() + "' --input '" + STUNTYARD_SOURCE_DIR +
+        "/tests/scripts/" + script + "' --dump '" + dump.string() + "' --log '" + log.string() + "'");
+    r.code = p.code;
+    r.out = p.out;
+    r.dump = testsupport::readJson(dump.string());
     std::ifstream l(log);
     static const std::regex line(R"(\[frame (\d+)\] \w+: (.*))");
     std::string s;

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "support/RunGame.h"
 #include <string>
 
 namespace fs = std::filesystem;
@@ -47,19 +49,14 @@ class PauseRun : public ::testing::Test {
   PausedRun runFor(int frames) {
     PausedRun r;
     const fs::path data = dir_ / ("data" + std::to_string(frames)), dump = dir_ / ("dump" + std::to_string(frames));
-    std::string cmd = std::string("STUNTYARD_ASSETS='") + STUNTYARD_SOURCE_DIR + "/assets' '" + STUNTYARD_BINARY +
-                      "' --headless --quiet --scene VelkLevel-1 --data-dir '" + data.string() + "' --input '" +
-                      STUNTYARD_SOURCE_DIR + "/tests/scripts/velk1_pause.txt' --frames " + std::to_string(frames) +
-                      " --dump '" + dump.string() + "' 2>&1";
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream d(dump);
-    if (d) r.dump = nlohmann::json::parse(d, nullptr, false);
+    testsupport::Process p = testsupport::runCommand(
+        testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") +
+        " --headless --quiet --scene VelkLevel-1 --data-dir '" + data.string() + "' --input '" +
+        STUNTYARD_SOURCE_DIR + "/tests/scripts/velk1_pause.txt' --frames " + std::to_string(frames) + " --dump '" +
+        dump.string() + "'");
+    r.code = p.code;
+    r.out = p.out;
+    r.dump = testsupport::readJson(dump.string());
     return r;
   }
 
