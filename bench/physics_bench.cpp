@@ -12,6 +12,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <chrono>
 #include <cmath>
@@ -199,6 +200,9 @@ struct Bare {
     for (const Vec3& s : kWheelSpots) {
       btVector3 from = t * btVector3(s.x, s.y, s.z), to = from - up * 0.8f;
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
+      // The exact ray test, as our wheels cast it (the default one is about
+      // 1.4 mm off against boxes): Bullet's own work, the same on both sides.
+      cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
       world.rayTest(from, to, cb);
       if (!cb.hasHit()) continue;
       btVector3 rel = cb.m_hitPointWorld - chassis->getCenterOfMassPosition();
