@@ -4,10 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DSTUNTYARD_BENCH=OFF >/dev/null
-cmake --build build/release -j"$(nproc)" --target stuntyard
+# The same build type as the tests, so what the tests passed is what runs.
+cmake -S . -B build/game -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUNTYARD_BENCH=OFF >/dev/null
+cmake --build build/game -j"$(nproc)" --target stuntyard
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec ./build/release/stuntyard "$@"
+  exec ./build/game/stuntyard "$@"
 else
-  exec ./build/release/stuntyard --headless "$@"
+  exec ./build/game/stuntyard --headless "$@"
 fi
