@@ -4,6 +4,7 @@
 //
 //   levelcomplete_art OUTPUT_DIR [FONT_DIR]
 //   levelcomplete_art --pause OUTPUT_DIR [FONT_DIR]   (the course pause panel instead)
+//   levelcomplete_art --hud OUTPUT_DIR [FONT_DIR]     (the course touch buttons and pause button)
 //
 // Everything is drawn from signed distances, so edges are smooth at any size.
 // The result is deterministic: the same program writes the same bytes.
@@ -520,16 +521,77 @@ void writePause(const Font& bold, const std::function<void(const Canvas&, const 
   { Canvas c(228, 88); pill(c, bold, "MORE GAMES", hex(0xda77f2), hex(0x862e9c), iconGrid); save(c, "btn_more"); }
 }
 
+// --- the course HUD ------------------------------------------------------------
+
+// A straight arrow; `dir` is -1 for up, +1 for down.
+void iconArrow(Canvas& c, float cx, float cy, float s, float dir) {
+  float tip = cy + dir * s * 0.5f, neck = cy + dir * s * 0.02f, tail = cy - dir * s * 0.46f;
+  SD head = polygon({{cx, tip}, {cx + s * 0.44f, neck}, {cx - s * 0.44f, neck}});
+  SD shaft = roundRect(cx - s * 0.15f, std::min(neck, tail), cx + s * 0.15f, std::max(neck, tail), s * 0.05f);
+  SD all = unite(head, shaft);
+  c.shape(grow(all, s * 0.06f), kInk);
+  c.shape(all, kWhite);
+}
+void iconUp(Canvas& c, float cx, float cy, float s) { iconArrow(c, cx, cy + s * 0.02f, s, -1); }
+void iconDown(Canvas& c, float cx, float cy, float s) { iconArrow(c, cx, cy - s * 0.02f, s, 1); }
+
+// An arc over the top with rounded ends and a head on one of them: on the
+// left for an anticlockwise turn (nose up), on the right for a clockwise one.
+void iconCurved(Canvas& c, float cx, float cy, float s, bool clockwise) {
+  const float r = s * 0.4f, half = s * 0.1f;
+  const float from = 25 * kPi / 180, to = 155 * kPi / 180;  // the open gap at the bottom
+  auto endAt = [&](float a) { return std::array<float, 2>{cx + r * std::cos(a), cy + r * std::sin(a)}; };
+  const auto e1 = endAt(from), e2 = endAt(to);
+  SD arc = [=](float x, float y) {
+    float ang = std::atan2(y - cy, x - cx);
+    if (ang > from && ang < to)
+      return std::min(std::hypot(x - e1[0], y - e1[1]), std::hypot(x - e2[0], y - e2[1])) - half;
+    return std::fabs(std::hypot(x - cx, y - cy) - r) - half;
+  };
+  const float a = clockwise ? from : to;
+  const auto e = clockwise ? e1 : e2;
+  // Along the arc in the direction of the turn, and outwards.
+  float tx = clockwise ? -std::sin(a) : std::sin(a), ty = clockwise ? std::cos(a) : -std::cos(a);
+  float nx = std::cos(a), ny = std::sin(a);
+  SD head = polygon({{e[0] + tx * s * 0.34f, e[1] + ty * s * 0.34f},
+                     {e[0] + nx * s * 0.26f - tx * s * 0.04f, e[1] + ny * s * 0.26f - ty * s * 0.04f},
+                     {e[0] - nx * s * 0.26f - tx * s * 0.04f, e[1] - ny * s * 0.26f - ty * s * 0.04f}});
+  SD all = unite(arc, head);
+  c.shape(grow(all, s * 0.06f), kInk);
+  c.shape(all, kWhite);
+}
+void iconTiltBack(Canvas& c, float cx, float cy, float s) { iconCurved(c, cx, cy + s * 0.06f, s, false); }
+void iconTiltForward(Canvas& c, float cx, float cy, float s) { iconCurved(c, cx, cy + s * 0.06f, s, true); }
+
+void iconPause(Canvas& c, float cx, float cy, float s) {
+  SD bars = unite(roundRect(cx - s * 0.34f, cy - s * 0.4f, cx - s * 0.08f, cy + s * 0.4f, s * 0.06f),
+                  roundRect(cx + s * 0.08f, cy - s * 0.4f, cx + s * 0.34f, cy + s * 0.4f, s * 0.06f));
+  c.shape(grow(bars, s * 0.07f), kInk);
+  c.shape(bars, kWhite);
+}
+
+void writeHud(const std::function<void(const Canvas&, const std::string&)>& save) {
+  // 160 pixels: the pedal images' side on the 720-pixel-high page; the
+  // smaller touch buttons use the same pictures.
+  { Canvas c(160, 160); roundButton(c, hex(0x69db7c), hex(0x2b8a3e), iconUp); save(c, "btn_drive"); }
+  { Canvas c(160, 160); roundButton(c, hex(0xff8787), hex(0xc92a2a), iconDown); save(c, "btn_reverse"); }
+  { Canvas c(160, 160); roundButton(c, hex(0x74c0fc), hex(0x1864ab), iconTiltBack); save(c, "btn_tiltback"); }
+  { Canvas c(160, 160); roundButton(c, hex(0xffc078), hex(0xe8590c), iconTiltForward); save(c, "btn_tiltforward"); }
+  // Twice the 50-pixel button it fills.
+  { Canvas c(100, 100); roundButton(c, hex(0x91a7ff), hex(0x364fc7), iconPause); save(c, "btn_pause"); }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const bool pauseSet = argc > 1 && std::string(argv[1]) == "--pause";
-  if (pauseSet) {
+  const bool hudSet = argc > 1 && std::string(argv[1]) == "--hud";
+  if (pauseSet || hudSet) {
     --argc;
     ++argv;
   }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s [--pause] OUTPUT_DIR [FONT_DIR]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--pause | --hud] OUTPUT_DIR [FONT_DIR]\n", argv[0]);
     return 2;
   }
   std::filesystem::path out = argv[1];
@@ -553,6 +615,10 @@ int main(int argc, char** argv) {
 
   if (pauseSet) {
     writePause(bold, save);
+    return failures == 0 ? 0 : 1;
+  }
+  if (hudSet) {
+    writeHud(save);
     return failures == 0 ? 0 : 1;
   }
   { Canvas c(1280, 720); background(c); save(c, "background"); }

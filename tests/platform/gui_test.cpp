@@ -479,7 +479,7 @@ TEST(GuiGameStyles, ShippedStylesLoad) {
     EXPECT_NE(sy::Gui::findStyle(n), nullptr) << n;
   EXPECT_EQ(cap.count(sy::log::Level::Error), 0u);
   const sy::GuiStyle& pause = *sy::Gui::findStyle("pauseButton");
-  EXPECT_EQ(pause.normal.background, "panel");
+  EXPECT_EQ(pause.normal.background, "hud/btn_pause");
   EXPECT_EQ(pause.normal.tint.a, 0.7f);
   EXPECT_EQ(pause.onNormal, pause.active);
   EXPECT_EQ(sy::Gui::findStyle("timerLabel")->normal.textColor, sy::Color::black());

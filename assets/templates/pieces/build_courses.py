@@ -84,15 +84,17 @@ def pause_panel():
 
 
 def hud():
+    """Touch buttons and pedal images: coloured icons by tools/levelcomplete_art --hud,
+    drawn untinted."""
     return [
         screen_text("TextOnFlip", [0.5, 0.72, 20], 56),
         screen_text("savePointText", [0.5, 0.2, 20], 40, color="#7fd4ff"),
         pause_panel(),
         screen_image("helpScreen", [0, 0, 40], [0, 0, 1280, 720], [1, 1, 1, 1], "panel"),
-        screen_image("Acceleration", [0.85, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "disc"),
-        screen_image("back", [0.7, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "disc"),
-        screen_image("tiltleft", [0.05, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "disc"),
-        screen_image("tiltright", [0.2, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "disc"),
+        screen_image("Acceleration", [0.85, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "hud/btn_drive"),
+        screen_image("back", [0.7, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "hud/btn_reverse"),
+        screen_image("tiltleft", [0.05, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "hud/btn_tiltback"),
+        screen_image("tiltright", [0.2, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "hud/btn_tiltforward"),
         {"name": "TouchControls",
          "components": [{"type": "multitouchdemo",
                          "buttonDrive": {"ref": "TouchControls/btnDrive"},
@@ -100,10 +102,10 @@ def hud():
                          "buttonTurnLeft": {"ref": "TouchControls/btnTiltBack"},
                          "buttonTurnRight": {"ref": "TouchControls/btnTiltForward"}}],
          "children": [
-             screen_image("btnTiltBack", [0.025, 0.04, 10], [0, 0, 106, 106], [0.25, 0.55, 0.95, 0.7], "disc"),
-             screen_image("btnTiltForward", [0.125, 0.04, 10], [0, 0, 106, 106], [0.95, 0.6, 0.2, 0.7], "disc"),
-             screen_image("btnReverse", [0.79, 0.04, 10], [0, 0, 106, 106], [0.9, 0.25, 0.2, 0.7], "disc"),
-             screen_image("btnDrive", [0.89, 0.04, 10], [0, 0, 106, 106], [0.25, 0.8, 0.3, 0.7], "disc"),
+             screen_image("btnTiltBack", [0.025, 0.04, 10], [0, 0, 106, 106], [1, 1, 1, 0.8], "hud/btn_tiltback"),
+             screen_image("btnTiltForward", [0.125, 0.04, 10], [0, 0, 106, 106], [1, 1, 1, 0.8], "hud/btn_tiltforward"),
+             screen_image("btnReverse", [0.79, 0.04, 10], [0, 0, 106, 106], [1, 1, 1, 0.8], "hud/btn_reverse"),
+             screen_image("btnDrive", [0.89, 0.04, 10], [0, 0, 106, 106], [1, 1, 1, 0.8], "hud/btn_drive"),
          ]},
     ]
 
