@@ -276,17 +276,24 @@ void Physics::install() {
 
 namespace {
 
-// Reads an object of named numbers into the fields given; unknown keys are errors.
-bool readNumbers(const Value& v, std::initializer_list<std::pair<const char*, float*>> fields, std::string& e) {
+// A settings struct of named numbers, as scene files give it: {"spring": 1, ...}.
+template <class S>
+using NumberField = std::pair<const char*, float S::*>;
+
+// Reads the object into a copy of `out` and keeps it only when every key is
+// known and a number, so a bad value leaves the field as it was.
+template <class S, size_t N>
+bool readNumbers(const Value& v, S& out, const NumberField<S> (&fields)[N], std::string& e) {
   if (!v.isObject()) {
     e = std::string("expected an object, got ") + v.kindName();
     return false;
   }
+  S s = out;
   for (const auto& [k, val] : v.asObject()) {
     if (k == "comment") continue;
     float* target = nullptr;
     for (const auto& f : fields)
-      if (k == f.first) target = f.second;
+      if (k == f.first) target = &(s.*(f.second));
     if (!target) {
       e = "unknown key '" + k + "'";
       return false;
@@ -296,57 +303,51 @@ bool readNumbers(const Value& v, std::initializer_list<std::pair<const char*, fl
       return false;
     }
   }
+  out = s;
   return true;
 }
 
-Value numbers(std::initializer_list<std::pair<const char*, float>> fields) {
+template <class S, size_t N>
+Value numbers(const S& x, const NumberField<S> (&fields)[N]) {
   Value::Object o;
-  for (const auto& f : fields) o.emplace_back(f.first, Value(f.second));
+  for (const auto& f : fields) o.emplace_back(f.first, Value(x.*(f.second)));
   return Value(std::move(o));
 }
+
+const NumberField<PhysicMaterial> kMaterialFields[] = {{"dynamicFriction", &PhysicMaterial::dynamicFriction},
+                                                       {"staticFriction", &PhysicMaterial::staticFriction},
+                                                       {"bounciness", &PhysicMaterial::bounciness}};
+const NumberField<JointSpring> kSpringFields[] = {{"spring", &JointSpring::spring},
+                                                  {"damper", &JointSpring::damper},
+                                                  {"targetPosition", &JointSpring::targetPosition}};
+const NumberField<WheelFrictionCurve> kFrictionFields[] = {{"extremumSlip", &WheelFrictionCurve::extremumSlip},
+                                                           {"extremumValue", &WheelFrictionCurve::extremumValue},
+                                                           {"asymptoteSlip", &WheelFrictionCurve::asymptoteSlip},
+                                                           {"asymptoteValue", &WheelFrictionCurve::asymptoteValue},
+                                                           {"stiffness", &WheelFrictionCurve::stiffness}};
+const NumberField<SoftJointLimit> kLimitFields[] = {{"limit", &SoftJointLimit::limit},
+                                                    {"bounciness", &SoftJointLimit::bounciness},
+                                                    {"contactDistance", &SoftJointLimit::contactDistance}};
+const NumberField<JointDrive> kDriveFields[] = {{"positionSpring", &JointDrive::positionSpring},
+                                                {"positionDamper", &JointDrive::positionDamper},
+                                                {"maximumForce", &JointDrive::maximumForce}};
 
 }  // namespace
 
 bool ValueTraits<PhysicMaterial>::from(const Value& v, PhysicMaterial& out, LoadContext*, std::string& e) {
-  PhysicMaterial m = out;
-  if (!readNumbers(v, {{"dynamicFriction", &m.dynamicFriction}, {"staticFriction", &m.staticFriction},
-                       {"bounciness", &m.bounciness}},
-                   e))
-    return false;
-  out = m;
-  return true;
+  return readNumbers(v, out, kMaterialFields, e);
 }
-Value ValueTraits<PhysicMaterial>::to(const PhysicMaterial& x) {
-  return numbers({{"dynamicFriction", x.dynamicFriction}, {"staticFriction", x.staticFriction},
-                  {"bounciness", x.bounciness}});
-}
+Value ValueTraits<PhysicMaterial>::to(const PhysicMaterial& x) { return numbers(x, kMaterialFields); }
 
 bool ValueTraits<JointSpring>::from(const Value& v, JointSpring& out, LoadContext*, std::string& e) {
-  JointSpring s = out;
-  if (!readNumbers(v, {{"spring", &s.spring}, {"damper", &s.damper}, {"targetPosition", &s.targetPosition}}, e))
-    return false;
-  out = s;
-  return true;
+  return readNumbers(v, out, kSpringFields, e);
 }
-Value ValueTraits<JointSpring>::to(const JointSpring& x) {
-  return numbers({{"spring", x.spring}, {"damper", x.damper}, {"targetPosition", x.targetPosition}});
-}
+Value ValueTraits<JointSpring>::to(const JointSpring& x) { return numbers(x, kSpringFields); }
 
 bool ValueTraits<WheelFrictionCurve>::from(const Value& v, WheelFrictionCurve& out, LoadContext*, std::string& e) {
-  WheelFrictionCurve c = out;
-  if (!readNumbers(v, {{"extremumSlip", &c.extremumSlip}, {"extremumValue", &c.extremumValue},
-                       {"asymptoteSlip", &c.asymptoteSlip}, {"asymptoteValue", &c.asymptoteValue},
-                       {"stiffness", &c.stiffness}},
-                   e))
-    return false;
-  out = c;
-  return true;
+  return readNumbers(v, out, kFrictionFields, e);
 }
-Value ValueTraits<WheelFrictionCurve>::to(const WheelFrictionCurve& x) {
-  return numbers({{"extremumSlip", x.extremumSlip}, {"extremumValue", x.extremumValue},
-                  {"asymptoteSlip", x.asymptoteSlip}, {"asymptoteValue", x.asymptoteValue},
-                  {"stiffness", x.stiffness}});
-}
+Value ValueTraits<WheelFrictionCurve>::to(const WheelFrictionCurve& x) { return numbers(x, kFrictionFields); }
 
 bool ValueTraits<JointMotion>::from(const Value& v, JointMotion& out, LoadContext*, std::string& e) {
   if (v.isString()) {
@@ -368,29 +369,13 @@ Value ValueTraits<JointMotion>::to(const JointMotion& x) {
 }
 
 bool ValueTraits<SoftJointLimit>::from(const Value& v, SoftJointLimit& out, LoadContext*, std::string& e) {
-  SoftJointLimit l = out;
-  if (!readNumbers(v, {{"limit", &l.limit}, {"bounciness", &l.bounciness}, {"contactDistance", &l.contactDistance}},
-                   e))
-    return false;
-  out = l;
-  return true;
+  return readNumbers(v, out, kLimitFields, e);
 }
-Value ValueTraits<SoftJointLimit>::to(const SoftJointLimit& x) {
-  return numbers({{"limit", x.limit}, {"bounciness", x.bounciness}, {"contactDistance", x.contactDistance}});
-}
+Value ValueTraits<SoftJointLimit>::to(const SoftJointLimit& x) { return numbers(x, kLimitFields); }
 
 bool ValueTraits<JointDrive>::from(const Value& v, JointDrive& out, LoadContext*, std::string& e) {
-  JointDrive d = out;
-  if (!readNumbers(v, {{"positionSpring", &d.positionSpring}, {"positionDamper", &d.positionDamper},
-                       {"maximumForce", &d.maximumForce}},
-                   e))
-    return false;
-  out = d;
-  return true;
+  return readNumbers(v, out, kDriveFields, e);
 }
-Value ValueTraits<JointDrive>::to(const JointDrive& x) {
-  return numbers({{"positionSpring", x.positionSpring}, {"positionDamper", x.positionDamper},
-                  {"maximumForce", x.maximumForce}});
-}
+Value ValueTraits<JointDrive>::to(const JointDrive& x) { return numbers(x, kDriveFields); }
 
 }  // namespace sy
