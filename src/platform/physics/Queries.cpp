@@ -65,48 +65,52 @@ struct Hit {
   btVector3 normal;
 };
 
-struct ClosestCallback : btCollisionWorld::RayResultCallback {
-  ClosestCallback(const World& w, const World::RayFilter& f) : world(w), filter(f) {
+// What both ray callbacks share: the exact ray test, the filter, and turning
+// Bullet's raw result into a Hit on one of our colliders.
+struct FilteredCallback : btCollisionWorld::RayResultCallback {
+  FilteredCallback(const World& w, const World::RayFilter& f) : world(w), filter(f) {
     m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
   }
   bool needsCollision(btBroadphaseProxy* p) const override {
     return acceptHolder(holderOf(static_cast<btCollisionObject*>(p->m_clientObject)), filter);
   }
-  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+  // False when the result is not a collider the filter lets through.
+  bool toHit(const btCollisionWorld::LocalRayResult& r, bool normalInWorld, Hit& out) const {
     Holder* h = holderOf(r.m_collisionObject);
     Collider::Impl* c = rayCollider(world, h, r.m_localShapeInfo);
-    if (!c || !acceptCollider(c, filter, world) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-    m_closestHitFraction = r.m_hitFraction;
-    m_collisionObject = r.m_collisionObject;
-    best = {r.m_hitFraction, c, h,
-            normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal};
-    return m_closestHitFraction;
+    if (!c || !acceptCollider(c, filter, world)) return false;
+    out = {r.m_hitFraction, c, h,
+           normalInWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal};
+    return true;
   }
   const World& world;
   const World::RayFilter& filter;
+};
+
+struct ClosestCallback : FilteredCallback {
+  using FilteredCallback::FilteredCallback;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    Hit hit;
+    if (!toHit(r, normalInWorld, hit)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    best = hit;
+    return m_closestHitFraction;
+  }
   Hit best{1, nullptr, nullptr, btVector3(0, 1, 0)};
 };
 
-struct AllCallback : btCollisionWorld::RayResultCallback {
-  AllCallback(const World& w, const World::RayFilter& f) : world(w), filter(f) {
-    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-  }
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    return acceptHolder(holderOf(static_cast<btCollisionObject*>(p->m_clientObject)), filter);
-  }
+struct AllCallback : FilteredCallback {
+  using FilteredCallback::FilteredCallback;
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
-    Holder* h = holderOf(r.m_collisionObject);
-    Collider::Impl* c = rayCollider(world, h, r.m_localShapeInfo);
-    if (c && acceptCollider(c, filter, world)) {
+    Hit hit;
+    if (toHit(r, normalInWorld, hit)) {
       m_collisionObject = r.m_collisionObject;
-      hits.push_back({r.m_hitFraction, c, h,
-                      normalInWorld ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal});
+      hits.push_back(hit);
     }
     return m_closestHitFraction;  // keep looking
   }
-  const World& world;
-  const World::RayFilter& filter;
   std::vector<Hit> hits;
 };
 
