@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "platform/Input.h"
+#include "platform/ScreenImage.h"
 #include "platform/Settings.h"
 #include "platform/Tween.h"
 #include "screens/Levels.h"
@@ -24,6 +25,15 @@
 namespace camtest {
 
 inline constexpr float kFrame = 1.0f / 60.0f;
+
+// The screen image of the active scene object of that name, or null.
+inline sy::ScreenImage* image(const std::string& name) {
+  sy::GameObject* o = sy::Engine::get().find(name);
+  return o ? o->getComponent<sy::ScreenImage>() : nullptr;
+}
+
+// Centre of an image's rectangle as it is now, pixels from the bottom-left.
+inline sy::Vec2 centreOf(const std::string& name) { return image(name)->screenRect().center(); }
 
 // Every class-wide field these components touch, as it is at app start.
 inline void resetClassFields() {

@@ -22,17 +22,8 @@ using camtest::CourseTest;
 using sy::Engine;
 using sy::Settings;
 
-namespace {
-
-sy::ScreenImage* image(const std::string& name) {
-  sy::GameObject* o = Engine::get().find(name);
-  return o ? o->getComponent<sy::ScreenImage>() : nullptr;
-}
-
-// Centre of an image's final rectangle, pixels from the bottom-left.
-sy::Vec2 centreOf(const std::string& name) { return image(name)->screenRect().center(); }
-
-}  // namespace
+using camtest::centreOf;
+using camtest::image;
 
 // The shipped level-complete scenes next to stand-ins for the scenes they lead to.
 class LevelComplete : public CourseTest {

@@ -16,16 +16,8 @@ namespace fs = std::filesystem;
 using camtest::CourseTest;
 using sy::Engine;
 
-namespace {
-
-sy::ScreenImage* image(const std::string& name) {
-  sy::GameObject* o = Engine::get().find(name);
-  return o ? o->getComponent<sy::ScreenImage>() : nullptr;
-}
-
-sy::Vec2 centreOf(const std::string& name) { return image(name)->screenRect().center(); }
-
-}  // namespace
+using camtest::centreOf;
+using camtest::image;
 
 // A course scene holding the course's own pause panel (taken from the
 // shipped VelkLevel-1) and a marker that shows whether the scene reloaded.
