@@ -294,14 +294,12 @@ void Engine::destroy(GameObject* o) {
     return;
   }
   std::vector<GameObject*> stack{o};
-  bool wasActive = o->activeInHierarchy_;
   while (!stack.empty()) {
     GameObject* x = stack.back();
     stack.pop_back();
     x->destroyPending_ = true;
     for (auto& c : x->children_) stack.push_back(c.get());
   }
-  (void)wasActive;
   pendingDestroy_.push_back(o);
   structureChanged();
 }
@@ -591,9 +589,7 @@ void Engine::flushDestroys() {
     pendingDestroy_.clear();
     for (GameObject* o : objs) {
       // A parent destroyed earlier in this pass took its children with it.
-      bool stillThere = false;
-      if (o->lifeToken()) stillThere = true;
-      if (stillThere) destroyNow(o, true);
+      if (o->lifeToken()) destroyNow(o, true);
     }
     auto comps = std::move(pendingComponentDestroy_);
     pendingComponentDestroy_.clear();
