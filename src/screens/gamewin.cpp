@@ -1,14 +1,15 @@
 #include "screens/gamewin.h"
 
 #include "cameras/camer.h"
+#include "core/courseName.h"
 #include "core/gameEnum.h"
-#include "course/courseName.h"
+#include "core/levelCompleteRules.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "screens/Levels.h"
-#include "screens/levelCompleteRules.h"
 #include "screens/levelCompleteScreen.h"
+#include "vehicles/JControlledCar.h"
 #include "vehicles/Motorcycle_Controller.h"
 
 using namespace levelcomplete;
@@ -45,9 +46,7 @@ void ratedTime(int& m, int& s) {
   m = camer::displayMinutes;
   s = camer::displaySeconds;
   if (!course::isTruckCourse(camer::LevelName)) return;
-  sy::Value v = sy::ClassFields::get("JControlledCar.totalSeconds");
-  if (!v.isNumber()) return;
-  splitTime(static_cast<int>(v.asInt()), m, s);
+  splitTime(JControlledCar::totalSeconds, m, s);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include "screens/gamewin1.h"
 
 #include "core/gameEnum.h"
+#include "core/levelCompleteRules.h"
 #include "platform/Engine.h"
 #include "platform/Settings.h"
-#include "screens/levelCompleteRules.h"
 #include "screens/levelCompleteScreen.h"
 
 using namespace levelcomplete;

@@ -1,10 +1,10 @@
 #include "screens/textureAllign11.h"
 
 #include "cameras/camer.h"
+#include "core/levelCompleteRules.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "screens/VehSelection.h"
-#include "screens/levelCompleteRules.h"
 #include "screens/levelCompleteScreen.h"
 
 using namespace levelcomplete;
