@@ -9,6 +9,7 @@
 #include "app/Services.h"
 #include "app/StateDump.h"
 #include "platform/Engine.h"
+#include "platform/Http.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/SceneBuilder.h"
@@ -112,6 +113,9 @@ int run(const Options& o) {
     }
   }
   installServices(windowed);
+  // Headless frames do not follow the clock: while a download is in flight
+  // each one waits up to a frame's length for the network.
+  sy::Http::install(windowed ? 0.0 : o.frameTime.value_or(1.0 / 60.0));
   for (const auto& [frame, file] : o.screenshots) {
     if (windowed)
       sy::Window::scheduleScreenshot(frame, file);
@@ -181,6 +185,7 @@ int run(const Options& o) {
     if (demo && !inputFile.empty()) std::cout << "  (demo run: " << inputFile << " on a throwaway store)\n";
   }
   engine.shutdown();
+  sy::Http::cancelAll();
   shutdownServices();
   if (windowed) sy::Window::close();
   sy::Input::removeSource(&script);
