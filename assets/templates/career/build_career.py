@@ -199,8 +199,8 @@ def scenery(length, seed, hill, far):
     x = -60.0
     i = 0
     while x < length + 80:
-        w, h = rnd.uniform(30, 70), rnd.uniform(10, 35)
-        out.append({"name": "hill%d" % i, "position": [round(x, 2), round(-12 + h / 2, 2), round(rnd.uniform(40, 90), 2)],
+        w = rnd.uniform(22, 48)
+        out.append({"name": "hill%d" % i, "position": [round(x, 2), round(-16 - w * 0.2, 2), round(rnd.uniform(70, 120), 2)],
                     "rotation": [0, 0, 45], "scale": [round(w, 2), round(w, 2), 10],
                     "components": [{"type": "MeshFilter", "shape": "box"},
                                    {"type": "MeshRenderer", "color": hill, "texture": "noise",
@@ -224,6 +224,11 @@ def course(number, title, segments, look, par, drifting=False):
     cam = {"name": "Main Camera", "template": "course/LevelCamera",
            "position": [round(min(length, 780), 1), 8, -16], "rotation": [8, 0, 0],
            "override": camera_override, "children": touch_controls()}
+    if drifting:
+        # Drifts toward the middle of the course, higher and wider while airborne.
+        mid = round(length / 2, 1)
+        cam["components"] = [{"type": "camera", "relCameraPos": [-3, 3, -12], "notInAirPos": [mid, 6, -24],
+                              "relcampos": [mid, 14, -40]}]
     objects = [
         {"name": "Environment", "comment": title,
          "components": [{"type": "RenderSettings", **sky}],
@@ -253,7 +258,7 @@ LOOKS = {
                                       "fogDensity": 0.003}, "#5f9a45", "#a9c98a"),
     "desert": ("#c8955a", "#b9854d", {"skyTop": "#3f86d6", "skyHorizon": "#f4d9b0", "skyBottom": "#c89a63",
                                       "fogDensity": 0.003}, "#c26a3a", "#e8c28f"),
-    "quarry": ("#8d8d8d", "#7a7a7a", {"skyTop": "#5a7fb0", "skyHorizon": "#dfe6ee", "skyBottom": "#8f8a80",
+    "quarry": ("#7a5f4a", "#6a5240", {"skyTop": "#5a7fb0", "skyHorizon": "#dfe6ee", "skyBottom": "#8f8a80",
                                       "fogDensity": 0.004}, "#6d6a66", "#b6b2aa"),
     "dusk": ("#9a6a4a", "#875a3c", {"skyTop": "#2d3f86", "skyHorizon": "#f0a070", "skyBottom": "#5a3a3a",
                                     "fogDensity": 0.004, "ambientIntensity": 0.6}, "#5a3a44", "#c98070"),
@@ -354,9 +359,13 @@ COURSES = [
 ]
 
 
+# Courses whose main camera also drifts (the "camera" component).
+DRIFTING = {3}
+
+
 def main():
     for number, title, segs, look, par in COURSES:
-        text, length = course(number, title, segs, LOOKS[look], par)
+        text, length = course(number, title, segs, LOOKS[look], par, drifting=number in DRIFTING)
         with open(os.path.join(SCENES, "Level%d.json" % number), "w") as f:
             f.write(text)
         print("Level%d length %.0f" % (number, length))
