@@ -96,3 +96,59 @@ TEST_P(CareerFinish, DrivenFromTheStartToTheLevelCompleteScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Courses, CareerFinish, ::testing::Range(1, 11),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+TEST_F(CareerRun, BadLandingReloadsTheCourseAndTheDriverRidesOn) {
+  GameRun r = drive("career4_crash.txt", "Level4");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_EQ(r.dump["scene"], "Level4");
+  const std::vector<long> crashes = r.frames("crash: ");
+  const std::vector<long> spawns = r.frames("biketoload=");
+  ASSERT_EQ(crashes.size(), 1u);
+  ASSERT_EQ(spawns.size(), 2u);
+  EXPECT_EQ(spawns[1], crashes[0]);  // reloaded at the end of the crash frame
+  // The reloaded driver sits in his truck, which drove on for 300 frames and more.
+  EXPECT_GE(800 - spawns[1], 300);
+  EXPECT_EQ(r.field("Motorcycle_Controller.crash"), false);
+  EXPECT_EQ(r.field("Motorcycle_Controller.isControllable"), true);
+  const nlohmann::json* truck = r.player();
+  ASSERT_NE(truck, nullptr);
+  EXPECT_GT((*truck)["position"][0].get<double>(), 20.0);
+  EXPECT_FALSE(r.dump["settings"].contains("Score"));
+}
+
+TEST_F(CareerRun, CrashAfterTheSavePointRestartsThere) {
+  GameRun r = drive("career7_savepoint.txt", "Level7");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_EQ(r.dump["scene"], "Level7");
+  ASSERT_EQ(r.frames("crash: ").size(), 1u);
+  const std::vector<long> restored = r.frames("position ");
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_EQ(restored[0], r.frames("crash: ")[0]);
+  // The save point of the course stands at x = 253.
+  nlohmann::json saved = r.field("BodyTriggerCs.SavedPos");
+  ASSERT_TRUE(saved.is_array());
+  EXPECT_NEAR(saved[0].get<double>(), 253.0, 0.01);
+  const nlohmann::json* truck = r.player();
+  ASSERT_NE(truck, nullptr);
+  EXPECT_NEAR((*truck)["position"][0].get<double>(), 253.0, 1.0);
+}
+
+TEST_F(CareerRun, TouchDeviceDrivesWithAFingerOnTheThrottle) {
+  GameRun r = drive("career1_touch.txt", "Level1", "--set Motorcycle_Controller.onTouchDevice=true");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_EQ(r.dump["scene"], "levelcom");
+  EXPECT_TRUE(r.frames("crash: ").empty());
+  EXPECT_EQ(r.field("BodyTriggerCs.finish"), true);
+}
+
+TEST_F(CareerRun, KeyboardIgnoredOnATouchDevice) {
+  GameRun r = drive("5 tap 973 588\n30 key down up\n400 quit\n", "Level1",
+                    "--set Motorcycle_Controller.onTouchDevice=true");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const nlohmann::json* truck = r.player();
+  ASSERT_NE(truck, nullptr);
+  EXPECT_NEAR((*truck)["position"][0].get<double>(), 0.0, 0.5);
+}
