@@ -1,0 +1,18 @@
+#include "screens/start.h"
+
+#include "platform/Engine.h"
+#include "platform/Gui.h"
+
+SY_REGISTER(start) {}
+
+sy::Rect start::buttonRect(int W, int H) {
+  return {static_cast<float>(W / 4), static_cast<float>(H / 4), static_cast<float>(W / 8),
+          static_cast<float>(H / 8)};
+}
+
+void start::onGUI() {
+  if (sy::Gui::button(buttonRect(sy::Screen::width(), sy::Screen::height()), "START", "classicButton")) {
+    sy::Time::setTimeScale(1);
+    sy::Engine::get().loadScene("LEVELS");
+  }
+}

@@ -1,0 +1,35 @@
+#include "vehicles/multiAnchor.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Camera.h"
+
+SY_REGISTER(multiAnchor) {
+  t.field("image", &multiAnchor::image)
+      .field("distance", &multiAnchor::distance)
+      .field("sizeByWidth", &multiAnchor::sizeByWidth);
+}
+
+void multiAnchor::start() {
+  if (image && sizeByWidth > 0) {
+    const float side = static_cast<float>(sy::Screen::width()) * sizeByWidth;
+    image->pixelInset = {0, 0, side, side};
+  }
+  place();
+}
+
+void multiAnchor::place() {
+  sy::Camera* cam = sy::Camera::main();
+  if (!cam || !image) return;
+  const sy::Rect r = image->screenRect();
+  const sy::Vec2 c = r.center();
+  const float H = static_cast<float>(sy::Screen::height());
+  if (H <= 0) return;
+  // World units per pixel at `distance`, from the vertical field of view.
+  const float perPixel = 2.0f * distance * std::tan(cam->fieldOfView * 0.5f * 3.14159265f / 180.0f) / H;
+  sy::Transform& t = transform();
+  t.setPosition(cam->screenToWorldPoint({c.x, c.y, distance}));
+  t.setRotation(cam->transform().rotation());
+  t.setLocalScale({std::max(r.width * perPixel, 1e-4f), std::max(r.height * perPixel, 1e-4f), 0.01f});
+}
