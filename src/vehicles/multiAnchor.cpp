@@ -31,5 +31,8 @@ void multiAnchor::place() {
   sy::Transform& t = transform();
   t.setPosition(cam->screenToWorldPoint({c.x, c.y, distance}));
   t.setRotation(cam->transform().rotation());
-  t.setLocalScale({std::max(r.width * perPixel, 1e-4f), std::max(r.height * perPixel, 1e-4f), 0.01f});
+  // Thin against the distance, so rays past the picture's edge cannot catch
+  // its sides, but thick enough for the physics ray test to see it at a slant.
+  const sy::Vec3 scale{std::max(r.width * perPixel, 1e-4f), std::max(r.height * perPixel, 1e-4f), distance * 0.01f};
+  if (t.localScale() != scale) t.setLocalScale(scale);
 }

@@ -13,7 +13,7 @@ class multiAnchor : public sy::Component {
   SY_COMPONENT(multiAnchor)
  public:
   sy::Ref<sy::ScreenImage> image;
-  float distance = 1.0f;  // in front of the camera, past its near plane
+  float distance = 4.0f;  // in front of the camera, well past its near plane
   // When above 0, the picture is made a square of this share of the screen
   // width on the first frame, so the controls keep their size on any screen.
   float sizeByWidth = 0;
