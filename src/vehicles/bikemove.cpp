@@ -65,7 +65,10 @@ void bikemove::update() {
   gearStep(frontwheel ? frontwheel->rpm() : 0.0f);
   driveStep();
   tilt();
-  if (transform().position().y < -15) levelfail = true;
+  if (transform().position().y < -15 && !levelfail) {
+    levelfail = true;
+    sy::log::debug("bikemove: fell below -15 at x " + oneDecimal(transform().position().x));
+  }
   if (isfinish) {
     sy::Time::setTimeScale(0);
     nextlevel = true;
@@ -127,6 +130,8 @@ void bikemove::onTriggerEnter(sy::Collider& other) {
   if (isfinish || other.gameObject().name() != "Finish") return;
   isfinish = true;
   levecompletecheck += 1;
+  sy::log::debug("bikemove: finish after " + oneDecimal(timer) + " s; next course " +
+                 std::to_string(levecompletecheck));
 }
 
 void bikemove::onGUI() {

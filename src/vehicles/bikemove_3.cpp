@@ -1,6 +1,7 @@
 #include "vehicles/bikemove_3.h"
 
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "vehicles/bikemoveRules.h"
 
 SY_REGISTER(bikemove_3) {
@@ -94,6 +95,7 @@ void bikemove_3::onTriggerEnter(sy::Collider& other) {
   if (isfinish || other.gameObject().name() != "Finish") return;  // once per passage, not per collider
   isfinish = true;
   levecompletecheck += 1;
+  sy::log::debug("bikemove_3: finish; next course " + std::to_string(levecompletecheck));
 }
 
 void bikemove_3::onGUI() { bikerules::courseButtons(true, nextlevel, levecompletecheck); }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/Log.h"
 #include "platform/Physics.h"
 #include "vehicles/bikemove.h"
 #include "vehicles/bikemoveRules.h"
@@ -41,7 +42,10 @@ void newbikeFinish::update() {
     const sy::Rigidbody* rb = gameObject().getComponent<sy::Rigidbody>();
     speedtext->text = "SPEED ::" + oneDecimal(rb ? rb->velocity().magnitude() * 3.6f : 0.0f) + "km/h";
   }
-  if (transform().position().y < fallHeight) levelfail = true;
+  if (transform().position().y < fallHeight && !levelfail) {
+    levelfail = true;
+    sy::log::debug(gameObject().name() + ": fell below " + oneDecimal(fallHeight));
+  }
   if (isfinish) {
     sy::Time::setTimeScale(0);
     nextlevel = true;
@@ -52,6 +56,8 @@ void newbikeFinish::onTriggerEnter(sy::Collider& other) {
   if (isfinish || other.gameObject().name() != "Finish") return;  // once per passage, not per collider
   isfinish = true;
   bikemove::levecompletecheck += 1;
+  sy::log::debug(gameObject().name() + ": finish after " + oneDecimal(timer) + " s; next course " +
+                 std::to_string(bikemove::levecompletecheck));
 }
 
 void newbikeFinish::onGUI() {

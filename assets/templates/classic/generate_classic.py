@@ -362,11 +362,10 @@ def display_bike(x, y, z, yaw, tpl):
     for c in t["children"]:
         if c["name"] in ("front wheel", "rear wheel", "WFmesh", "WRmesh"):
             kids = c.get("children", [])
-            if c["name"].startswith("W"):
-                children.append({"name": c["name"], "position": c["position"], "children": kids})
-            else:
-                children.append({"name": c["name"], "position": c["position"], "rotation": c.get("rotation"),
-                                 "children": kids})
+            shown = {"name": c["name"], "position": c["position"], "children": kids}
+            if c.get("rotation"):
+                shown["rotation"] = c["rotation"]
+            children.append(shown)
     return {"name": "display " + tpl, "position": [x, y, z], "rotation": [0, yaw, 0], "children": children}
 
 
