@@ -1,5 +1,7 @@
 #include "screens/start.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 
@@ -11,7 +13,10 @@ sy::Rect start::buttonRect(int W, int H) {
 }
 
 void start::onGUI() {
-  if (sy::Gui::button(buttonRect(sy::Screen::width(), sy::Screen::height()), "START", "classicButton")) {
+  // The caption grows with the screen like the button does.
+  sy::GuiStyle look = sy::Gui::style("classicButton");
+  look.fontSize = std::max(12, sy::Screen::height() / 20);
+  if (sy::Gui::button(buttonRect(sy::Screen::width(), sy::Screen::height()), "START", look)) {
     sy::Time::setTimeScale(1);
     sy::Engine::get().loadScene("LEVELS");
   }

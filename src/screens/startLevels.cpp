@@ -35,18 +35,26 @@ void startLevels::play(int i) {
 void startLevels::onGUI() {
   const int W = sy::Screen::width(), H = sy::Screen::height();
   const int n = static_cast<int>(captions.size());
+  // Captions grow with the screen like the buttons do.
+  auto sized = [H](const char* name, int share) {
+    sy::GuiStyle s = sy::Gui::style(name);
+    s.fontSize = std::max(11, H / share);
+    return s;
+  };
+  const sy::GuiStyle cell = sized("classicCourse", 11), caption = sized("classicCaption", 34),
+                     button = sized("classicButton", 26);
   for (int i = 0; i < n; ++i) {
     const sy::Rect r = courseRect(i, n, W, H);
-    if (sy::Gui::button(r, std::to_string(i + 1), "classicCourse")) play(i);
+    if (sy::Gui::button(r, std::to_string(i + 1), cell)) play(i);
     sy::Gui::label({r.x - r.width * 0.1f, r.y + r.height + static_cast<float>(H) * 0.02f, r.width * 1.2f,
                     static_cast<float>(H) * 0.12f},
-                   captions[i], "classicCaption");
+                   captions[i], caption);
   }
-  if (sy::Gui::button(backRect(W, H), "BACK", "classicButton")) {
+  if (sy::Gui::button(backRect(W, H), "BACK", button)) {
     sy::Time::setTimeScale(1);
     sy::Engine::get().loadScene("START");
   }
-  if (sy::Gui::button(menuRect(W, H), "MENU", "classicButton")) {
+  if (sy::Gui::button(menuRect(W, H), "MENU", button)) {
     sy::Time::setTimeScale(1);
     sy::Engine::get().loadScene("Menu");
   }

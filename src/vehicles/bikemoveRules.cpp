@@ -1,5 +1,6 @@
 #include "vehicles/bikemoveRules.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Engine.h"
@@ -98,13 +99,21 @@ void loadScene(const std::string& name) {
   sy::Engine::get().loadScene(name);
 }
 
+sy::GuiStyle buttonStyle(int H) {
+  sy::GuiStyle s = sy::Gui::style("classicButton");
+  s.fontSize = std::max(10, H / 36);  // the small top buttons are H / 20 high
+  return s;
+}
+
 void courseButtons(bool showReset, bool showNext, int finishCount) {
   const int W = sy::Screen::width(), H = sy::Screen::height();
-  if (showReset && sy::Gui::button(resetRect(W, H), "Reset", "classicButton")) reloadCourse();
-  if (showNext && sy::Gui::button(nextLevelRect(W, H), "NEXT LEVEL", "classicButton"))
-    loadScene(nextLevelScene(finishCount));
-  if (sy::Gui::button(homeRect(W, H), "HOME", "classicButton")) loadScene("START");
-  if (sy::Gui::button(levelsRect(W, H), "LEVELS", "classicButton")) loadScene("LEVELS");
+  const sy::GuiStyle look = buttonStyle(H);
+  sy::GuiStyle big = look;
+  big.fontSize = std::max(12, H / 24);
+  if (showReset && sy::Gui::button(resetRect(W, H), "Reset", big)) reloadCourse();
+  if (showNext && sy::Gui::button(nextLevelRect(W, H), "NEXT LEVEL", big)) loadScene(nextLevelScene(finishCount));
+  if (sy::Gui::button(homeRect(W, H), "HOME", look)) loadScene("START");
+  if (sy::Gui::button(levelsRect(W, H), "LEVELS", look)) loadScene("LEVELS");
 }
 
 void placeWheelMesh(sy::WheelCollider* wheel, sy::GameObject* mesh, float& rotVal) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Gui.h"
 #include "platform/Math.h"
 
 namespace sy {
@@ -62,6 +63,9 @@ std::string nextLevelScene(int count);
 // frozen.
 void reloadCourse();  // the current scene, by build index when it has one
 void loadScene(const std::string& name);
+
+// The look of the course buttons, its caption sized from the screen height.
+sy::GuiStyle buttonStyle(int H);
 
 // Draws "HOME" and "LEVELS" (always), "Reset" and "NEXT LEVEL" when asked,
 // and acts on a press.

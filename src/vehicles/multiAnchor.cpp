@@ -13,7 +13,9 @@ SY_REGISTER(multiAnchor) {
 
 void multiAnchor::start() {
   if (image && sizeByWidth > 0) {
-    const float side = static_cast<float>(sy::Screen::width()) * sizeByWidth;
+    // Wider than 16:9 the controls stop growing, so they keep to the corners.
+    const float W = static_cast<float>(sy::Screen::width()), H = static_cast<float>(sy::Screen::height());
+    const float side = std::min(W, H * 16.0f / 9.0f) * sizeByWidth;
     image->pixelInset = {0, 0, side, side};
   }
   place();

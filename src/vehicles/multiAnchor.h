@@ -15,7 +15,8 @@ class multiAnchor : public sy::Component {
   sy::Ref<sy::ScreenImage> image;
   float distance = 4.0f;  // in front of the camera, well past its near plane
   // When above 0, the picture is made a square of this share of the screen
-  // width on the first frame, so the controls keep their size on any screen.
+  // width (at most of a 16:9 screen's width of the same height) on the first
+  // frame, so the controls keep their size on any screen.
   float sizeByWidth = 0;
 
   void start() override;

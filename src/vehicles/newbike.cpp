@@ -87,6 +87,7 @@ void newbike::onGUI() {
                      static_cast<float>(H / 10)};
   const sy::Rect brk{static_cast<float>(W - W / 5), static_cast<float>(H - H / 6), static_cast<float>(W / 10),
                      static_cast<float>(H / 10)};
-  if (sy::Gui::button(acc, "Accelarate", "classicButton")) accelarate = true;
-  if (sy::Gui::button(brk, "Brake", "classicButton")) brake = true;
+  const sy::GuiStyle look = bikerules::buttonStyle(H);
+  if (sy::Gui::button(acc, "Accelarate", look)) accelarate = true;
+  if (sy::Gui::button(brk, "Brake", look)) brake = true;
 }

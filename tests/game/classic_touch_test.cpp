@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "classic_support.h"
 #include "platform/ScreenImage.h"
 #include "vehicles/multi.h"
@@ -51,7 +53,7 @@ TEST_F(ClassicTouch, BoxesSitUnderTheirPicturesOnEveryScreen) {
     sy::ScreenImage* img = control("btn1", 0.85f, 0.05f);
     settle();
     const sy::Rect r = img->screenRect();
-    EXPECT_FLOAT_EQ(r.width, s.w * 0.1f);
+    EXPECT_FLOAT_EQ(r.width, std::min(s.w * 0.1f, s.h * 16 / 9.0f * 0.1f));
     const sy::Vec2 inside[] = {r.center(), {r.x + 2, r.y + 2}, {r.x + r.width - 2, r.y + r.height - 2}};
     for (sy::Vec2 p : inside) {
       sy::RaycastHit hit;
