@@ -1,5 +1,7 @@
 #include "cameras/camer.h"
 
+#include "cameras/camerIntro.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +59,27 @@ sy::Rect camer::skipRect(int w, int h) {
   return {W / 1.5f, H / 10.0f, H / 3.0f, H / 6.0f};
 }
 
-void camer::ResetTimer() { startTime = sy::Time::time(); }
+void camer::ResetTimer() {
+  startTime = sy::Time::time();
+  stoppedAt_ = -1;
+  lastPassAt_ = -1;
+}
+
+void camer::freshRun() {
+  savePoint1 = false;
+  freshRun_ = true;
+}
+
+void camer::StopTimer() {
+  // Stopped at the time last shown, so the time noted at the line, the HUD
+  // and the rating all read the same second.
+  if (stoppedAt_ < 0) stoppedAt_ = lastPassAt_ >= 0 ? lastPassAt_ : sy::Time::time();
+}
+
+bool camer::holdsVehicle() {
+  const camer* c = current_.get();
+  return c && c->enabled() && c->gameObject().activeInHierarchy() && gameActive < 1;
+}
 
 void camer::awake() {
   const std::string scene = Engine::get().sceneName();
@@ -69,15 +91,27 @@ void camer::awake() {
   // thresholds and the next button read it: take it from the course name.
   if (course::isTruckCourse(scene))
     Motorcycle_Controller::CurrentLevel = course::courseNumber(scene, course::kTruckNumberAt);
+  current_ = this;
+  // Stopped at a finish of an earlier scene: this course's clock runs again.
+  stoppedAt_ = -1;
+  if (freshRun_) {
+    freshRun_ = false;
+    ResetTimer();
+  }
+  // Until the first follow frame says so, a pending intro holds the vehicle;
+  // the class-wide value may still say 1 from the course before.
+  gameActive = helpDisplayed && camDelay + 1 >= 400 ? 1 : 0;
   spawnVehicle();
   LevelName = scene;
   if (camDelay >= 501) {
-    // The intro has been played in this run of the app: start where the
-    // vehicle is about to be followed.
-    if (savePoint1)
-      transform().setPosition(BodyTriggerCs::SavedPos);
-    else if (CameraPos)
-      transform().setPosition(CameraPos->transform().position());
+    // The intro has been played in this run of the app: start framing the
+    // vehicle wherever it was created (the start, or a save point), not at
+    // the course start (the spawn has already spent the save-point flag).
+    if (CameraPos) transform().setPosition(CameraPos->transform().position());
+    if (player) {
+      ViewingPosCheck(player->transform().position() + relCameraPos);
+      snapToFollow();
+    }
   }
 }
 
@@ -173,8 +207,7 @@ void camer::lateUpdate() {
   if (!helpDisplayed) return;  // waiting behind the help screen
   if (camDelay < 700) ++camDelay;
   if (camDelay < 400) {
-    Vec3 p = transform().position();
-    if (p.x > newPos.x) transform().setPosition({p.x - 2, p.y, p.z});
+    introStep();
     ResetTimer();
     gameActive = 0;
   } else {
@@ -185,10 +218,39 @@ void camer::lateUpdate() {
   }
 }
 
+void camer::introStep() {
+  if (introPath.empty()) {
+    Vec3 p = transform().position();
+    if (p.x > newPos.x) transform().setPosition({p.x - 2, p.y, p.z});
+    return;
+  }
+  // The flight ends where following begins, so the hand-over does not jump.
+  camerintro::Pose pose =
+      camerintro::sample(introPath, introLook, camerintro::progress(camDelay, 400), lookTarget());
+  transform().setPosition(pose.position);
+  const Vec3 along = pose.lookAt - pose.position;
+  if (along.magnitude() > 0) transform().setRotation(sy::Quat::lookRotation(along, Vec3::up()));
+}
+
+Vec3 camer::lookTarget() const {
+  const sy::GameObject* target = player.get();
+  const Vec3 at = target ? target->transform().position() : transform().position();
+  return at + (camview == "cam1" ? Vec3{5, 0, 0} : Vec3{-5, 0, 0});
+}
+
+void camer::snapToFollow() {
+  // Skipping cuts straight to the follow view rather than blending out of
+  // wherever the sweep had got to (often facing away from the road).
+  if (!player) return;
+  transform().setPosition(newPos);
+  const Vec3 along = lookTarget() - newPos;
+  if (along.magnitude() > 0) transform().setRotation(sy::Quat::lookRotation(along, Vec3::up()));
+}
+
 void camer::SmoothLookAt() {
   sy::GameObject* target = player.get();
   if (!target) return;
-  Vec3 lookAt = target->transform().position() + (camview == "cam1" ? Vec3{5, 0, 0} : Vec3{-5, 0, 0});
+  Vec3 lookAt = lookTarget();
   relPlayerPosition = lookAt - transform().position();
   if (relPlayerPosition.magnitude() <= 0) return;  // no direction to look along
   sy::Quat want = sy::Quat::lookRotation(relPlayerPosition, Vec3::up());
@@ -200,9 +262,12 @@ void camer::onGUI() {
     if (sy::Gui::button(skipRect(sy::Screen::width(), sy::Screen::height()), "", SkipStyle)) {
       gameActive = 1;
       camDelay = 500;
+      snapToFollow();
     }
   }
-  TimerValues t = timerValues(countDownSeconds, sy::Time::time(), startTime);
+  const float now = timerStopped() ? stoppedAt_ : sy::Time::time();
+  lastPassAt_ = now;
+  TimerValues t = timerValues(countDownSeconds, now, startTime);
   restSeconds = t.restSeconds;
   roundedRestSeconds = t.roundedRestSeconds;
   displaySeconds = t.displaySeconds;
@@ -231,6 +296,8 @@ SY_REGISTER(camer) {
       .field("relPlayerPosition", &camer::relPlayerPosition)
       .field("countDownSeconds", &camer::countDownSeconds)
       .field("SkipStyle", &camer::SkipStyle)
+      .field("introPath", &camer::introPath)
+      .field("introLook", &camer::introLook)
       .opFn("ResetTimer", [](camer&) { camer::ResetTimer(); })
       .op("SmoothLookAt", &camer::SmoothLookAt)
       .op("MovementControl", &camer::MovementControl);

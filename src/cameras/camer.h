@@ -5,6 +5,7 @@
 // the course timer that the truck and the level-complete screens read.
 
 #include <string>
+#include <vector>
 
 #include "platform/Gui.h"
 #include "platform/ScreenImage.h"
@@ -31,6 +32,10 @@ class camer : public sy::Component {
   sy::Vec3 relPlayerPosition;
   int countDownSeconds = 0;
   sy::GuiStyle SkipStyle;
+  // The intro's flight: camera points and the course points they look at,
+  // written by the course builder. Empty: the plain sweep toward the vehicle.
+  std::vector<sy::Vec3> introPath;
+  std::vector<sy::Vec3> introLook;
 
   static inline bool savePoint1 = false;
   static inline bool savePoint2 = false;
@@ -51,6 +56,16 @@ class camer : public sy::Component {
   void onGUI() override;
 
   static void ResetTimer();
+  // A retry (pause panel, driver-fall replay): the next course load is a new
+  // run from the start line, its clock starting with that load.
+  static void freshRun();
+  // The finish line: the clock stops at the time the run is rated by, and
+  // the HUD and the level-complete screen show that time.
+  static void StopTimer();
+  static bool timerStopped() { return stoppedAt_ >= 0; }
+  // Whether the vehicle must stand still: a level camera is playing the
+  // intro, so the clock has not started yet.
+  static bool holdsVehicle();
   bool ViewingPosCheck(sy::Vec3 checkPos);
   void SmoothLookAt();
   void MovementControl(sy::Vec2 position);
@@ -74,4 +89,12 @@ class camer : public sy::Component {
   void findPedalImages();
   void setUpHelp(const std::string& scene);
   void spawnVehicle();
+  void introStep();
+  sy::Vec3 lookTarget() const;
+  void snapToFollow();
+
+  static inline bool freshRun_ = false;
+  static inline float stoppedAt_ = -1;  // game time the clock stopped at; -1 runs
+  static inline float lastPassAt_ = -1;  // game time of the last timer update
+  static inline sy::Ref<camer> current_;
 };

@@ -37,8 +37,13 @@ def lay(items):
         meta = META[name]
         z0 = z + opt.get("gap", 0.0) + opt.get("dz", 0.0)
         y0 = opt.get("y", 0.0)
-        out.append({"name": "%02d %s" % (i, name), "template": "pieces/" + name,
-                    "position": [0, round(y0, 4), round(z0, 4)]})
+        inst = "%02d %s" % (i, name)
+        o = {"name": inst, "template": "pieces/" + name, "position": [0, round(y0, 4), round(z0, 4)]}
+        # Scene references resolve across the whole scene: point each copy at its own parts.
+        for ln in meta.get("links", []):
+            o.setdefault("override", []).append(
+                {"type": ln["type"], "path": ln["path"], ln["field"]: {"ref": "Course/%s/%s" % (inst, ln["target"])}})
+        out.append(o)
         marks.setdefault("layout", []).append((name, z0, y0))
         z = z0 + meta["length"]
     marks["end"] = (z, 0.0)
@@ -61,6 +66,15 @@ def screen_text(name, pos, size, color="#ffffff", anchor="MiddleCenter", text=""
     return {"name": name, "position": pos, "scale": [0, 0, 1],
             "components": [{"type": "ScreenText", "text": text, "font": font, "fontSize": size, "color": color,
                             "anchor": anchor}]}
+
+
+def save_banner():
+    """"savePointText": the truck writes "Save Point" on it at a "SavePoint",
+    the banner trigger slides it in and out at a "SavePoint1" (hidden until then)."""
+    o = screen_text("savePointText", [0.5, 0.2, 20], 40, color="#7fd4ff")
+    o["components"].append({"type": "ScreenImage", "pixelInset": [0, 0, 320, 160], "color": [0.1, 0.35, 0.7, 0.6],
+                            "texture": "panel"})
+    return o
 
 
 def pause_panel():
@@ -88,7 +102,7 @@ def hud():
     drawn untinted."""
     return [
         screen_text("TextOnFlip", [0.5, 0.72, 20], 56),
-        screen_text("savePointText", [0.5, 0.2, 20], 40, color="#7fd4ff"),
+        save_banner(),
         pause_panel(),
         screen_image("helpScreen", [0, 0, 40], [0, 0, 1280, 720], [1, 1, 1, 1], "panel"),
         screen_image("Acceleration", [0.85, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "hud/btn_drive"),
@@ -134,9 +148,39 @@ def scenery(length, seed, rock):
     return out
 
 
-def course_scene(title, items, sky, rock, seed, clean_time, notes):
+# Where following starts: the camera's start point after the intro and the
+# point it then looks at (the truck at "playerPoint" plus the "cam1" look offset).
+CAMERA_POS = [-3, 3.1, -10]
+FIRST_LOOK = [5, 0.1, 0]
+
+
+def intro_sweep(length, side=-10.0, high=34.0):
+    """The level camera's intro flight, as (camera point, look point) pairs: from
+    high over the finish, back along the course looking down the road toward the
+    start, swinging round the truck into the follow view. Keep the points within
+    12 units of the road's centre line (the mesas stand outside) or above them."""
+    return [
+        ([side, high, length + 30], [0, 0, length - 60]),
+        ([side, high * 0.7, length * 0.5], [0, 0, length * 0.5 - 60]),
+        ([-12, 8, 14], [0, 0.5, 0]),
+        (CAMERA_POS, FIRST_LOOK),
+    ]
+
+
+def camera_override(intro):
+    """The course's settings of the level camera; `intro` as intro_sweep gives it."""
+    r = lambda v: [round(float(c), 2) for c in v]
+    return {"type": "camer", "CameraPos": {"ref": "CameraPos"}, "countDownSeconds": 0,
+            "isLevelStart": False, "noSavePoints": False,
+            "introPath": [r(p) for p, _ in intro], "introLook": [r(l) for _, l in intro]}
+
+
+def course_scene(title, items, sky, rock, seed, clean_time, notes, intro=None):
+    """intro: the camera's intro flight (see intro_sweep); None flies the standard one."""
     children, marks = lay(items)
     length = marks["end"][0]
+    if intro is None:
+        intro = intro_sweep(length)
     objects = [
         {"name": "Environment", "comment": title,
          "components": [{"type": "RenderSettings", **sky}],
@@ -144,11 +188,10 @@ def course_scene(title, items, sky, rock, seed, clean_time, notes):
         {"name": "Scenery", "children": scenery(length, seed, rock)},
         {"name": "Course", "position": [0, -REST_HEIGHT, 0], "children": children},
         {"name": "playerPoint", "position": [0, 0.1, 0]},
-        {"name": "CameraPos", "position": [-3, 3.1, -10]},
+        {"name": "CameraPos", "position": CAMERA_POS},
     ] + hud() + [
         {"name": "Main Camera", "template": "course/LevelCamera", "position": [300, 12, 40], "rotation": [10, -90, 0],
-         "override": [{"type": "camer", "CameraPos": {"ref": "CameraPos"}, "countDownSeconds": 0,
-                       "isLevelStart": False, "noSavePoints": False}],
+         "override": [camera_override(intro)],
          "children": [{"name": "FireWorksMount", "position": [0, 1.5, 16],
                        "children": [{"name": "FireWorks",
                                      "components": [{"type": "ParticleSystem", "preset": "fireworks",
