@@ -90,6 +90,15 @@ TEST_F(ClassicRun, StartThroughLevelsToAFinishedFirstCourseAndOnToTheSecond) {
   EXPECT_LT(p[1].get<double>(), 0.6);
 }
 
+TEST_F(ClassicRun, MainMenuButtonOpensTheTitleScreen) {
+  Ride r = ride("classic_from_menu.txt", "Menu");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_NE(r.out.find("scenes: Menu LoadingScene START"), std::string::npos) << r.out;
+  EXPECT_EQ(r.dump["scene"], "START");
+  EXPECT_EQ(r.dump["timeScale"], 1.0);
+}
+
 TEST_F(ClassicRun, FallBelowTheCourseThenResetRunsTheSameCourseAgain) {
   Ride r = ride("classic_fall_reset.txt", "LEVEL1");
   ASSERT_EQ(r.code, 0) << r.out;
