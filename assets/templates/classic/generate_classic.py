@@ -285,8 +285,9 @@ def scenery(length, ground, hills, seed):
 
 
 def finish_trigger(x):
-    return {"name": "Finish", "layer": IGNORE_RAYCAST, "position": [round(x, 3), 2.5, 0],
-            "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.0, 6.0, 6.0]}]}
+    # Tall, so a bike flying over the gate still passes through it.
+    return {"name": "Finish", "layer": IGNORE_RAYCAST, "position": [round(x, 3), 10.0, 0],
+            "components": [{"type": "BoxCollider", "isTrigger": True, "size": [1.0, 30.0, 6.0]}]}
 
 
 def course_scene(title, items, finish_offset, kind, bike, sky, ground, hills, seed):
@@ -331,23 +332,31 @@ SKY_EVE = {"skyTop": "#2d5fae", "skyHorizon": "#f0b888", "skyBottom": "#8a5a3a",
 SKY_DUSK = {"skyTop": "#1d2f66", "skyHorizon": "#e58a5c", "skyBottom": "#5a3a2a", "fogDensity": 0.005,
             "ambientIntensity": 0.55}
 
+# Ridden with the throttle held, every course reaches its finish; the jumps
+# want speed, and a bike that comes to them slowly drops into the gap.
 COURSES = {
-    "LEVEL1": ("Meadow Run: a gentle hill and one small jump (bikemove)", "bikemove", "GearBike", False,
+    "LEVEL1": ("Meadow Run: gentle hills, whoops and two small jumps (bikemove)", "bikemove", "GearBike", False,
                [("StartGate", {"dx": -7}), "Road20", "Hill", "Road20", "Ramp10", ("Landing10", {"gap": 3}),
-                "Road20", "FinishGate", "Road20"], SKY_DAY, "#6f9a4a", "#4f7a3a", 21),
-    "LEVEL2": ("Quarry Jumps: two jumps and a table-top (bikemove)", "bikemove", "GearBike", False,
+                "Road20", "Whoops", "Road20", "Hill", "Road20", "Ramp10", ("Landing10", {"gap": 4}), "Road20",
+                "FinishGate", "Road20"], SKY_DAY, "#6f9a4a", "#4f7a3a", 21),
+    "LEVEL2": ("Quarry Jumps: jumps, a table-top and a ledge (bikemove)", "bikemove", "GearBike", False,
                [("StartGate", {"dx": -7}), "Road20", "Ramp10", ("Landing10", {"gap": 4}), "Road20",
                 "TableTop", "Road20", "Whoops", "Road20", "Ramp15", ("Landing15", {"gap": 5}), "Road20",
-                "FinishGate", "Road20"], SKY_EVE, "#9a7a52", "#a8482c", 22),
-    "LEVEL3": ("Green Valley: hills and a kicker (newbike)", "newbike", "MeshBike", True,
+                "Ramp15", ("Road20", {"gap": 4, "y": 2.0}), ("Road10", {"y": 2.0}), ("Road20", {"gap": 4}),
+                "Hill", "Road20", "FinishGate", "Road20"], SKY_EVE, "#9a7a52", "#a8482c", 22),
+    "LEVEL3": ("Green Valley: hills, a kicker and a table-top (newbike)", "newbike", "MeshBike", True,
                [("StartGate", {"dx": -7}), "Road20", "Hill", "Road20", "Kicker", ("Road20", {"gap": 3}),
-                "Hill", "Road20", "FinishGate", "Road20"], SKY_DAY, "#5f8a3a", "#3f6a2a", 23),
-    "LEVEL4": ("Dusk Ridge: long road, two hills (newbike1, multi-touch)", "newbike1", "TouchBike", True,
-               [("StartGate", {"dx": -7}), "Road20", "Road20", "Hill", "Road20", "Hill", "Road20",
-                "FinishGate", "Road20"], SKY_DUSK, "#5a4a3a", "#7a3b2a", 24),
+                "Hill", "Road20", "TableTop", "Road20", "Whoops", "Road20", "Hill", "Road20",
+                "FinishGate", "Road20"], SKY_DAY, "#5f8a3a", "#3f6a2a", 23),
+    "LEVEL4": ("Dusk Ridge: a long ridge of hills and whoops (newbike1, multi-touch)", "newbike1", "TouchBike",
+               True,
+               [("StartGate", {"dx": -7}), "Road20", "Road20", "Hill", "Road20", "Hill", "Road20", "Whoops",
+                "Road20", "Hill", "Hill", "Road20", "Whoops", "Road20", "FinishGate", "Road20"],
+               SKY_DUSK, "#5a4a3a", "#7a3b2a", 24),
     "LEVEL5": ("Red Canyon: ride it with the space bar (bikemove_3)", "bikemove_3", "GearBike3", True,
                [("StartGate", {"dx": -7}), "Road20", "Ramp10", ("Landing10", {"gap": 3}), "Road20", "Hill",
-                "Road20", "FinishGate", "Road20"], SKY_EVE, "#9a6a42", "#a8482c", 25),
+                "Road20", "Whoops", "Road20", "Ramp10", ("Landing10", {"gap": 3}), "Road20", "Hill", "Road20",
+                "FinishGate", "Road20"], SKY_EVE, "#9a6a42", "#a8482c", 25),
 }
 
 CAPTIONS = ["Meadow Run", "Quarry Jumps", "Green Valley", "Dusk Ridge", "Red Canyon"]
