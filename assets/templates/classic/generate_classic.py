@@ -168,7 +168,8 @@ def templates():
         "GearBike": gear_bike("GearBike", {
             "type": "bikemove", "frontwheel": {"ref": "front wheel"}, "rearwheel": {"ref": "rear wheel"},
             "gearratio": common_gears, "engtorque": 360, "maxengrpm": 1300, "minengrpm": 600, "mass": 800,
-            "tiltvalue": 50}, "#d6322a", "#f2c230", "#1f4e9c", "#f4f4f4", True),
+            # a phone tilted a quarter turn gives about 1 g: enough to pitch this bike in a jump
+            "tiltvalue": 300}, "#d6322a", "#f2c230", "#1f4e9c", "#f4f4f4", True),
         "GearBike3": gear_bike("GearBike3", {
             "type": "bikemove_3", "frontwheel": {"ref": "front wheel"}, "rearwheel": {"ref": "rear wheel"},
             "gearratio": common_gears, "engtorque": 420, "maxengrpm": 1300, "minengrpm": 600, "mass": 800,
