@@ -344,7 +344,7 @@ COURSE8 = [
     "Barge", "Road20", "Drawbridge", "Road20",
     "DangerLight", "PendulumGate", "Road20",
     "SavePoint2Gate", "Road40", "SlideTrack", "Road40", "Road20",
-    "Ramp15", "TrainCrossing", "Landing15", "Road20",
+    "Ramp15", "TrainCrossing", "Landing10", "Road20",
     "CrumbleBridge", "Road40",
     "FinishGate", "Road20",
 ]
@@ -357,8 +357,11 @@ COURSE9 = [
     "SavePoint1Gate", "Road20", "Bouncer", ("Road20", {"level": 9.0}), "PopSteps", "Road20",
     "SwingDeck", "Road20", "FallingBlocks", "Road40",
     "SavePoint2Gate", "Road40", "SlideTrack", "Road20",
-    "Lift", ("Road20", {"level": 17.0}), "GlideRamp", ("Road20", {"gap": 8}), "Road20",
+    "Lift", ("Road40", {"level": 17.0}), "Road20", "GlideRamp", ("Road20", {"gap": 8}), "Road20",
     "CrumbleBridge", "Road20", "FillTrack", "Road40",
+    # A run-out long enough that a clean run takes over a minute: on the
+    # later courses 0:51 to 0:59 earns less than 1:00 to 1:50.
+    "Ramp15", ("Landing15", {"gap": 7}), "Road40", "TableTop", "Road20", "Whoops", "Road40",
     "FinishGate", "Road20",
 ]
 
