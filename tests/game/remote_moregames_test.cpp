@@ -167,3 +167,32 @@ TEST_F(OfferTest, PageListsDecideWhatTheMenuShows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MGamesStripUrl, IconsWithoutASchemeLieBesideTheList) {
+  struct Case {
+    const char* list;
+    const char* icon;
+    const char* expect;
+  } cases[] = {
+      {"http://127.0.0.1:8765/moregames.xml", "icon1.png", "http://127.0.0.1:8765/icon1.png"},
+      {"https://example.com/a/b/list.xml?x=1#y", "icons/t.png", "https://example.com/a/b/icons/t.png"},
+      {"http://127.0.0.1:8765", "/icon1.png", "http://127.0.0.1:8765/icon1.png"},
+      {"http://127.0.0.1:8765/moregames.xml", "https://cdn.example.com/i.png", "https://cdn.example.com/i.png"},
+      {"http://127.0.0.1:8765/moregames.xml", "file:///etc/passwd", "file:///etc/passwd"},  // refused when fetched
+      {"", "icon1.png", "icon1.png"},
+      {"http://127.0.0.1:8765/moregames.xml", "", ""},
+  };
+  std::string saved = loadMoreGames::moreGamesURL;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " + " + c.icon);
+    loadMoreGames::moreGamesURL = c.list;
+    mGamesStrip s;
+    s.gameImg = c.icon;
+    EXPECT_EQ(s.iconUrl(), c.expect);
+  }
+  loadMoreGames::moreGamesURL = saved;
+}
+
+}  // namespace
