@@ -47,8 +47,19 @@ static bool displayPresent() {
   return false;
 }
 
+// Without --log every line still goes to a file next to the stored settings
+// (the console shows only warnings and errors); the run before is kept aside.
+static void openDefaultLog(const std::string& dataDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path log = fs::path(dataDir) / "stuntyard.log";
+  if (fs::exists(log, ec)) fs::rename(log, fs::path(dataDir) / "stuntyard.previous.log", ec);
+  sy::log::openFile(log.string());
+}
+
 int run(const Options& o) {
   sy::log::setConsole(!o.quiet);
+  sy::log::setConsoleLevel(o.verbose ? sy::log::Level::Debug : sy::log::Level::Warning);
   sy::log::Capture logged;
   sy::log::setFrameProvider(&currentFrame);
   if (!o.logFile.empty() && !sy::log::openFile(o.logFile)) return 2;
@@ -75,6 +86,7 @@ int run(const Options& o) {
   }
   std::string dataDir = !o.dataDir.empty() ? o.dataDir : (!demoDir.empty() ? demoDir : sy::Settings::defaultDirectory());
   if (!sy::Settings::open(dataDir)) sy::log::error("stored settings are not available; progress will not be kept");
+  if (o.logFile.empty()) openDefaultLog(dataDir);
   for (const auto& s : o.stores) {
     if (s.isInt)
       sy::Settings::setInt(s.key, s.intValue);
