@@ -234,45 +234,42 @@ COURSE1 = [
     "Road40", "FinishGate", "Road20",
 ]
 
-# Course 2, "Red Mesa": longer gaps that want speed, a ledge with a drop, twin table-tops.
+# Course 2, "Red Mesa": longer gaps that want speed, a ledge with a drop, a table-top,
+# and behind the save point a track that slides in only when you wait for it.
 COURSE2 = [
     ("StartGate", {"dz": -7}),
     "Road20", "Road20", "Ramp15", ("Landing15", {"gap": 7}),
-    "Road20", "Whoops", "Road10", "Bridge24", "Road20",
+    "Road10", "Bridge24", "Road20",
     "Ramp20", ("Road20", {"gap": 7, "y": 2.4}), ("Bridge24", {"y": 2.4}),
     ("Road20", {"gap": 6}), "Road20",
     "SavePointGate",
     "Road40", "SlideTrack", "Road40", "Road20",
     "Ramp20", ("Landing20", {"gap": 10}), "Road20",
-    "TableTop", "Road10", "TableTop", "Road20",
+    "TableTop", "Road20",
     "Kicker", ("Platform", {"gap": 7}), "Road20",
     "SavePoint2Gate",
     "Road40",
     "Ramp30", ("Landing20", {"gap": 13}), "Road20",
-    "Hill", "Road20",
-    "Ramp15", ("Road20", {"gap": 6, "y": 2.0}), ("Road20", {"y": 2.0}),
-    ("Road20", {"gap": 5}), "Road20",
     "FinishGate", "Road20",
 ]
 
-# Course 3, "Night Canyon": big air over long gaps, high ledges and drops; tilt to land.
+# Course 3, "Night Canyon": big air over long gaps, high ledges and drops (tilt to land),
+# and a sliding track to brake for.
 COURSE3 = [
     ("StartGate", {"dz": -7}),
     "Road20", "Road20", "Road20", "Ramp20", ("Landing20", {"gap": 11}),
-    "Road20", "Hill", "Hill", "Road10",
+    "Road20", "Hill", "Road10",
     "Ramp20", ("Bridge24", {"gap": 8, "y": 2.6}), ("Road10", {"y": 2.6}),
     ("Road20", {"gap": 7}), "Road20",
     "SavePointGate",
     "Road40", "SlideTrack", "Road40", "Road20",
     "Ramp30", ("Landing20", {"gap": 15}), "Road20",
-    "Kicker", ("Bridge24", {"gap": 6}), "Road10",
-    "Whoops", "Ramp20", ("Platform", {"gap": 11, "y": 1.2}), ("Road10", {"y": 1.2}),
+    "Road10", "Ramp20", ("Platform", {"gap": 11, "y": 1.2}), ("Road10", {"y": 1.2}),
     ("Road20", {"gap": 5}),
     "SavePoint2Gate",
     "Road40",
-    "Ramp30", ("Road20", {"gap": 12, "y": 2.8}), ("Road20", {"y": 2.8}), ("Road10", {"y": 2.8}),
-    ("Road20", {"gap": 8}), "Whoops",
-    "Ramp15", ("Landing15", {"gap": 8}), "TableTop",
+    "Ramp30", ("Road20", {"gap": 12, "y": 2.8}), ("Road20", {"y": 2.8}),
+    ("Road20", {"gap": 8}),
     "Road20", "FinishGate", "Road20",
 ]
 
@@ -310,7 +307,7 @@ COURSE5 = [
     "DangerLight", "PendulumGate", "Road10", "PendulumGate", "Road20",
     "SavePoint1Gate", "Road20", "Drawbridge", "Road20",
     "Road40", "SlideTrack", "Road20",
-    "SavePoint2Gate", "Road20", "GlideRamp", ("Landing15", {"gap": 8}), "Road20",
+    "SavePoint2Gate", "Road20", "GlideRamp", ("Road20", {"gap": 8}), "Road20",
     "FinishGate", "Road20",
 ]
 
@@ -321,7 +318,7 @@ COURSE6 = [
     "Road20", "Road20", "FallingBlocks", "Road20",
     "SavePoint1Gate", "Road10", "Barge", "Road20",
     "FillTrack", "Road20",
-    "SavePoint2Gate", "Road40", "SlideTrack", "Road20",
+    "SavePoint2Gate", "Road40", "SlideTrack", "Road40", "Road20",
     "Ramp20", ("Landing20", {"gap": 9}), "Road20",
     "FinishGate", "Road20",
 ]
@@ -346,7 +343,7 @@ COURSE8 = [
     "SavePoint1Gate", "Road40", "SlideTrack", "Road20",
     "Barge", "Road20", "Drawbridge", "Road20",
     "DangerLight", "PendulumGate", "Road20",
-    "SavePoint2Gate", "Road40", "SlideTrack", "Road20",
+    "SavePoint2Gate", "Road40", "SlideTrack", "Road40", "Road20",
     "Ramp15", "TrainCrossing", "Landing15", "Road20",
     "CrumbleBridge", "Road40",
     "FinishGate", "Road20",
@@ -360,7 +357,7 @@ COURSE9 = [
     "SavePoint1Gate", "Road20", "Bouncer", ("Road20", {"level": 9.0}), "PopSteps", "Road20",
     "SwingDeck", "Road20", "FallingBlocks", "Road40",
     "SavePoint2Gate", "Road40", "SlideTrack", "Road20",
-    "Lift", ("Road20", {"level": 17.0}), "GlideRamp", ("Landing15", {"gap": 8}), "Road20",
+    "Lift", ("Road20", {"level": 17.0}), "GlideRamp", ("Road20", {"gap": 8}), "Road20",
     "CrumbleBridge", "Road20", "FillTrack", "Road40",
     "FinishGate", "Road20",
 ]
@@ -374,7 +371,7 @@ COURSE10 = [
     "Barge", "Road20", "Drawbridge", "Road20",
     "SavePoint2Gate", "Road20", "Lift", ("Road20", {"level": 8.0}), "SwingDeck", "Road20",
     "PopSteps", "Road20", "Road40", "SlideTrack", "Road20",
-    "CrumbleBridge", "Road20", "GlideRamp", ("Landing15", {"gap": 8}), "Road40",
+    "CrumbleBridge", "Road20", "GlideRamp", ("Road20", {"gap": 8}), "Road40",
     "FinishGate", "Road20",
 ]
 
