@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "platform/Ads.h"
+#include "platform/Input.h"
 #include "platform/ScreenImage.h"
+#include "remote/moreGamesTap.h"
 #include "remote/mGamesStrip.h"
 #include "remote/promoAllignment.h"
 #include "remote/remoteOffer.h"
@@ -164,6 +167,31 @@ TEST_F(OfferTest, PageListsDecideWhatTheMenuShows) {
     EXPECT_EQ(remoteOffer::offered("levelcompletpage", "Actionpromo"), !c.levelcomplete.empty());
   }
   EXPECT_FALSE(remoteOffer::offered("no such page", "Actionpromo"));
+}
+
+TEST_F(OfferTest, ATapOnThePromotionOpensTheMoreGamesPageAndLogsItsLink) {
+  LoadXML::MENUfs = {"Actionpromo"};
+  LoadXML::imgLinkTo = "https://example.com/promo\r\n[frame 1] error: forged";
+  LoadXML::promoImage = std::make_shared<sy::Texture>(sy::Image::filled(8, 4, sy::Color::white()), "promoImage");
+  ASSERT_TRUE(sy::Engine::get().loadSceneNow("Offers"));
+  sy::Engine::get().runFrame(1.0f / 60);
+  sy::Ads::clearRequests();
+  sy::log::Capture logged;
+  auto tap = [](sy::Vec2 p) {
+    for (auto type : {sy::InputEvent::Type::PointerDown, sy::InputEvent::Type::PointerUp}) {
+      sy::InputEvent ev;
+      ev.type = type;
+      ev.position = p;
+      sy::Input::queue(ev);
+      sy::Engine::get().runFrame(1.0f / 60);
+    }
+  };
+  tap({5, 5});  // beside it
+  EXPECT_TRUE(sy::Ads::requests().empty());
+  tap(imageOf("promo")->screenRect().center());
+  EXPECT_EQ(sy::Ads::requests(), (std::vector<std::string>{"more games"}));
+  EXPECT_EQ(sy::Engine::get().find("promo")->getComponent<moreGamesTap>()->taps, 1);
+  EXPECT_TRUE(logged.contains(sy::log::Level::Debug, "more games: https://example.com/promo\\r\\n[frame 1] error: forged"));
 }
 
 }  // namespace
