@@ -146,6 +146,9 @@ def gear_bike(name, controller, paint, trim, suit, helmet, along_x, drag):
                        "children": [group("model", (0, 0, 0), tyre_parts((0, 0, 90)))]})
     model = group("model", (0, 0, 0), frame_model(paint, trim) + [rider(suit, helmet)], rot=turn)
     comps = body_components(120, drag) + [chassis_collider(along_x), controller]
+    if controller["type"] == "bikemove_3":
+        # bikemove_3 writes no texts of its own; its course shows them all the same
+        comps.append({"type": "newbikeFinish", "courseRules": False})
     return {"name": name, "tag": "Player", "layer": "Default", "components": comps,
             "children": [model] + wheels}
 
@@ -235,11 +238,18 @@ def hud(kind):
         add(control("tilt forward picture", "TiltForward", 0.12, 0.04, "hud/btn_tiltforward",
                     [{"type": "tiltleft"}]))
         add(control("stop picture", "Stop", 0.895, 0.24, "classic/btn_stop", [{"type": "stop"}]))
+        # after the scanner: it clears the flags while no finger is down
+        out += [{"name": "Keys", "components": [{"type": "multiKeys", "bike": "bikemove"}]},
+                screen_text("hint", [0.5, 0.02, 20], 18, "keys: UP ride, DOWN brake, LEFT / RIGHT lean",
+                            anchor="LowerCenter", color="#ffffff")]
     elif kind == "newbike1":
         add(control("Accelarate picture", "Accelarate", 0.895, 0.04, "hud/btn_drive",
                     picture_components=[{"type": "multipletouch"}]))
         add(control("Left picture", "Left", 0.02, 0.04, "hud/btn_tiltback"))
         add(control("Right picture", "Right", 0.12, 0.04, "hud/btn_tiltforward"))
+        out += [{"name": "Keys", "components": [{"type": "multiKeys", "bike": "newbike1"}]},
+                screen_text("hint", [0.5, 0.02, 20], 18, "keys: UP ride, LEFT / RIGHT lean",
+                            anchor="LowerCenter", color="#ffffff")]
     elif kind == "bikemove_3":
         out += [screen_text("hint", [0.5, 0.06, 20], 24, "hold SPACE to ride", anchor="LowerCenter",
                             color="#ffffff")]
