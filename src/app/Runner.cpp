@@ -9,6 +9,7 @@
 #include "app/Services.h"
 #include "app/StateDump.h"
 #include "platform/Engine.h"
+#include "platform/Http.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/SceneBuilder.h"
@@ -20,7 +21,6 @@
 namespace app {
 
 namespace {
-constexpr const char* kDemoScene = "VelkLevel-1";
 constexpr long kPlainRunFrames = 600;
 
 long currentFrame() { return sy::Engine::get().frameCount(); }
@@ -68,8 +68,9 @@ int run(const Options& o) {
   sy::Screen::setSize(o.width, o.height);
   if (o.seed) sy::Random::seed(*o.seed);
 
-  // A headless start with nothing to do plays the demo: the first course
-  // driven by a script, on a throwaway store so a player's progress is untouched.
+  // A headless start with nothing to do plays the demo: from the start-up
+  // scene through the menus to the first course and its finish, driven by a
+  // script, on a throwaway store so a player's progress is untouched.
   const bool wantWindow = !o.headless && displayPresent();
   const bool demo = !wantWindow && o.inputFile.empty() && !o.frames;
   std::string inputFile = o.inputFile;
@@ -124,6 +125,9 @@ int run(const Options& o) {
     }
   }
   installServices(windowed);
+  // Headless frames do not follow the clock: while a download is in flight
+  // each one waits up to a frame's length for the network.
+  sy::Http::install(windowed ? 0.0 : o.frameTime.value_or(1.0 / 60.0));
   for (const auto& [frame, file] : o.screenshots) {
     if (windowed)
       sy::Window::scheduleScreenshot(frame, file);
@@ -132,7 +136,6 @@ int run(const Options& o) {
   }
 
   std::string first = o.scene;
-  if (first.empty() && demo && engine.sceneExists(kDemoScene)) first = kDemoScene;
   if (first.empty()) {
     const auto& list = engine.buildList();
     if (list.empty()) {
@@ -193,6 +196,7 @@ int run(const Options& o) {
     if (demo && !inputFile.empty()) std::cout << "  (demo run: " << inputFile << " on a throwaway store)\n";
   }
   engine.shutdown();
+  sy::Http::cancelAll();
   shutdownServices();
   if (windowed) sy::Window::close();
   sy::Input::removeSource(&script);

@@ -1,7 +1,7 @@
 #include "vehicles/JControlledCar.h"
 
 #include "cameras/camer.h"
-#include "course/courseName.h"
+#include "core/courseName.h"
 #include "platform/Effects.h"
 #include "platform/Input.h"
 #include "platform/Log.h"

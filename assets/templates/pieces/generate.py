@@ -334,8 +334,9 @@ def drawbridge():
 
 def glide_ramp():
     length = 12.0
-    kids = [deck("deck", 0, length)] + kerbs(0, length) + pillars(0, length, 0)
-    ramp_obj = comp({"name": "ramp", "position": [0, -0.9, 2.0], "rotation": [0, 0, 0],
+    # The road stops around the slot, so the ramp lying in it is what the wheels touch.
+    kids = [deck("deckIn", 0, 2.0), deck("deckOut", 10.0, 2.0)] + kerbs(0, length) + pillars(0, length, 0)
+    ramp_obj = comp({"name": "ramp", "position": [0, 0, 2.0], "rotation": [0, 0, 0],
                      "children": [deco("face", (0, -0.3, 4.0), (ROAD_W - 0.6, 0.6, 8.0), ORANGE,
                                        texture="stripes", tex_scale=(4, 4))]},
                     {"type": "BoxCollider", "center": [0, -0.3, 4.0], "size": [ROAD_W - 0.6, 0.6, 8.0]},
@@ -373,15 +374,17 @@ def danger_light():
 def pendulum_gate():
     length = 16.0
     kids = [deck("deck", 0, length)] + kerbs(0, length) + pillars(0, length, 0)
-    top = 9.0
+    # A long arm: the head sweeps low over the road near the bottom of its
+    # swing and clears the truck's roof once swung out beyond about 15 deg.
+    top, arm = 25.0, 23.2
     for side, x in (("L", -ROAD_W / 2 - 0.9), ("R", ROAD_W / 2 + 0.9)):
         kids.append(deco("post" + side, (x, top / 2, length / 2), (0.8, top, 0.8), STEEL))
     kids.append(deco("beam", (0, top, length / 2), (ROAD_W + 2.6, 0.8, 0.8), STEEL))
     kids.append(comp(block("trigger", (0, 0.02, 1.5), (ROAD_W - 1, 0.06, 2.0), HAZARD,
                            texture="stripes", tex_scale=(4, 1)), {"type": "pendulumTrigger"}))
     arm = comp({"name": "hammer", "position": [0, top, length / 2],
-                "children": [deco("rod", (0, -3.3, 0), (0.35, 6.6, 0.35), STEEL),
-                             block("head", (0, -7.2, 0), (2.6, 1.6, 1.6), RED, texture="stripes",
+                "children": [deco("rod", (0, -(arm - 1.6) / 2, 0), (0.35, arm - 1.6, 0.35), STEEL),
+                             block("head", (0, -arm + 0.8, 0), (2.6, 1.6, 1.6), RED, texture="stripes",
                                    tex_scale=(2, 1))]},
                {"type": "Pend", "angle": -40, "speed": 1.5, "factor": 1, "Angles": [1, 0, 0],
                 "pendTrigger": {"ref": "trigger"}})
@@ -413,8 +416,8 @@ def carrier(name, vertical):
     ctype = "truckCarrierVerticle" if vertical else "truckCarrier"
     holder = comp({"name": "carrier", "position": [0, 0, l / 2 + 0.2], "rotation": list(outer), "children": [body]},
                   {"type": "Rigidbody", "isKinematic": True},
-                  {"type": ctype, "backGate": {"ref": "carrier/frame/backGate"},
-                   "frontGate": {"ref": "carrier/frame/frontGate"}, "targetObj": {"ref": "stop"},
+                  {"type": ctype, "backGate": {"ref": "backGate"},
+                   "frontGate": {"ref": "frontGate"}, "targetObj": {"ref": "stop"},
                    "posToIncrease": travel})
     for field, tgt in (("backGate", "carrier/frame/backGate"), ("frontGate", "carrier/frame/frontGate"),
                        ("targetObj", "stop")):
@@ -426,7 +429,9 @@ def barge():
     river = 40.0
     holder, l = carrier("Barge", False)
     length = river + l + 0.4
-    drift = 0.9 * 0.1736 * (river - 0.4) / 0.9848
+    # The barge's own x axis is turned 80 deg toward the road: it sails about
+    # `river` along z while drifting this far along x (the trucks are held in x).
+    drift = 0.1736 * (river - 0.3) / 0.9848
     kids = [holder, {"name": "stop", "position": [round(drift, 3), 0, 0]},
             deco("water", (0, -3.2, length / 2), (60, 0.4, length + 20), WATER, texture="noise",
                  tex_scale=(12, 12))]
@@ -467,13 +472,14 @@ def swing_deck():
                          "isTriggerControled (true: waits for a wheel)"])
 
 
-def fill_track(name, ctype, axis, comment):
-    plate_len, gap = 10.0, 16.0
+def fill_track(name, ctype, axis, comment, time):
+    # The plate sits 28 before the gap, room to brake from full speed.
+    plate_len, gap = 30.0, 16.0
     kids = [deck("deck", 0, plate_len)] + kerbs(0, plate_len) + pillars(0, plate_len, 0)
-    kids.append(comp(block("plate", (0, 0.02, 3.0), (ROAD_W - 1, 0.06, 2.0), GREEN, texture="stripes",
+    kids.append(comp(block("plate", (0, 0.02, 2.0), (ROAD_W - 1, 0.06, 2.0), GREEN, texture="stripes",
                            tex_scale=(4, 1)),
                      {"type": ctype, "axisToMove": axis, "objectToMove": {"ref": "track"},
-                      "refObject": {"ref": "trackHome"}, "timeTravel": 3.0}))
+                      "refObject": {"ref": "trackHome"}, "timeTravel": time}))
     link(name, "plate", ctype, "objectToMove", "track")
     link(name, "plate", ctype, "refObject", "trackHome")
     start = (0, -9.0, plate_len) if axis == "y" else (-22.0, 0, plate_len)
@@ -584,10 +590,11 @@ def build():
     out.append(banner_gate())
     out += [falling_blocks(), crumble_bridge(), drawbridge(), glide_ramp(), danger_light(), pendulum_gate(),
             barge(), lift(), swing_deck(),
-            fill_track("FillTrack", "TrackFill", "y", "A green plate raises the track into the gap ahead "
-                       "with a spring over 3 s: wait for it."),
-            fill_track("SlideTrack", "TrackFill2", "x", "A green plate slides the track in from the side "
-                       "over 3 s: wait for it."),
+            fill_track("FillTrack", "TrackFill", "y", "A green plate raises the track into the gap 28 "
+                       "ahead with a spring (in place about 1.6 s later, overshooting first): early trucks get "
+                       "lifted.", 8.0),
+            fill_track("SlideTrack", "TrackFill2", "x", "A green plate slides the track in from the side into "
+                       "the gap 28 ahead; it covers the road about 4 s later: brake and wait for it.", 14.0),
             pop_steps(), bouncer(), train_crossing()]
     return out
 
