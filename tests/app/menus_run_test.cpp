@@ -107,7 +107,7 @@ TEST_F(MenusRun, DumpShowsWhatTheMenuShows) {
 TEST_F(MenusRun, CareerRoadReachesTheGarageAndAsksForTheCourse) {
   MenuRun r = run(script("road_career.txt"));
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("scenes: gameConfigs Menu LoadingScene SelectLevel vehicleselection"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scenes: Boot gameConfigs Menu LoadingScene SelectLevel vehicleselection"), std::string::npos) << r.out;
   EXPECT_NE(r.log.find("interstitial requested: menu"), std::string::npos);
   EXPECT_NE(r.log.find("interstitial requested: busselection"), std::string::npos);
   EXPECT_EQ(r.dump["settings"]["Currentlevel"], 1);
@@ -124,7 +124,7 @@ TEST_F(MenusRun, CareerRoadReachesTheGarageAndAsksForTheCourse) {
 TEST_F(MenusRun, TruckTourRoadGoesOnThroughTheGarageWithTheNextTruck) {
   MenuRun r = run(script("road_trucktour.txt") + " --store LevelsUnlocked=int:3");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("scenes: gameConfigs Menu LoadingScene TruckLevels LoadingScene VelkLevel-1 levelcom "
+  EXPECT_NE(r.out.find("scenes: Boot gameConfigs Menu LoadingScene TruckLevels LoadingScene VelkLevel-1 levelcom "
                        "vehicleselection VelkLevel-2"),
             std::string::npos)
       << r.out;
@@ -139,7 +139,7 @@ TEST_F(MenusRun, TruckTourRoadGoesOnThroughTheGarageWithTheNextTruck) {
 TEST_F(MenusRun, BikeGarageAndBack) {
   MenuRun r = run(script("road_bikegarage.txt"));
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("scenes: gameConfigs Menu LoadingScene BikeGarage Menu"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scenes: Boot gameConfigs Menu LoadingScene BikeGarage Menu"), std::string::npos) << r.out;
   EXPECT_EQ(r.dump["scene"], "Menu");
 }
 

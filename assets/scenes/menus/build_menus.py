@@ -115,6 +115,8 @@ def main_menu():
     for name, col, row, pic, scene, through in MENU_BUTTONS:
         objs.append(link(name, [0.04 + col * 0.215, 0.42 - row * 0.14, 2], [260, 64], pic, scene, through))
     objs += truck_display()
+    # The promotion image and the more-games strip, where the remote configuration offers them.
+    objs.append({"name": "Promotion", "template": "remote/Promotion"})
     write("Menu", objs, "The main menu: career, free ride, the two tours, the twenty courses, the classic bikes, "
           "the showcase and settings.")
 
