@@ -12,13 +12,6 @@
 namespace sy {
 
 namespace {
-// Waits that land within this of their time resume now, so a 1 s wait at a
-// fixed 1/60 s frame resumes on frame 60 and not on 61 through rounding.
-constexpr double kTimeSlack = 1e-6;
-
-// Scene loads in progress (hooks of a load may ask for another).
-int gLoadDepth = 0;
-
 int gScreenW = 1280, gScreenH = 720;
 std::mt19937_64& rng() {
   static std::mt19937_64 r(12345);
@@ -392,103 +385,6 @@ void Engine::freeGraveyard() {
   componentGraveyard_.clear();
 }
 
-// ------------------------------------------------------------ timers
-
-void Engine::scheduleRoutine(Component& owner, Routine::Handle h) {
-  RoutineSlot s{&owner, owner.lifeToken(), h, time_, frame_};
-  resumeRoutine(s);
-  if (s.handle) routines_.push_back(s);
-}
-
-void Engine::resumeRoutine(RoutineSlot& s) {
-  s.handle.resume();
-  if (s.handle.done()) {
-    s.handle.destroy();
-    s.handle = {};
-    return;
-  }
-  double w = s.handle.promise().waitSeconds;
-  s.resumeAt = time_ + (w > 0 ? w : 0);
-  s.notBeforeFrame = frame_ + 1;
-}
-
-void Engine::stopRoutines(Component& owner) {
-  for (auto& s : routines_)
-    if (s.owner == &owner && s.handle) {
-      s.handle.destroy();
-      s.handle = {};
-    }
-}
-
-void Engine::scheduleInvoke(Component& owner, const std::string& op, float delay, float interval) {
-  if (!owner.type().findOperation(op)) {
-    log::error("no operation '" + op + "' on " + owner.typeName() + " of '" + owner.name() + "' to call later");
-    return;
-  }
-  if (owner.gone_ || !owner.owner_ || !owner.owner_->activeInHierarchy()) return;
-  invokes_.push_back({&owner, owner.lifeToken(), op, time_ + std::max(0.0f, delay), interval, false});
-}
-
-void Engine::cancelInvokes(Component& owner, const std::string* op) {
-  for (auto& s : invokes_)
-    if (s.owner == &owner && (!op || s.op == *op)) s.cancelled = true;
-}
-
-bool Engine::isInvoking(const Component& owner, const std::string& op) const {
-  for (auto& s : invokes_)
-    if (s.owner == &owner && !s.cancelled && s.op == op && !s.alive.expired()) return true;
-  return false;
-}
-
-void Engine::stopTimers(GameObject& o) {
-  for (auto& c : o.components_) {
-    stopRoutines(*c);
-    cancelInvokes(*c, nullptr);
-  }
-  for (auto& ch : o.children_) stopTimers(*ch);
-}
-
-void Engine::runRoutines() {
-  // Routines started during this pass wait for the next frame.
-  size_t n = routines_.size();
-  for (size_t i = 0; i < n; ++i) {
-    RoutineSlot& s = routines_[i];
-    if (!s.handle) continue;
-    if (s.alive.expired()) {
-      s.handle.destroy();
-      s.handle = {};
-      continue;
-    }
-    if (frame_ < s.notBeforeFrame || time_ + kTimeSlack < s.resumeAt) continue;
-    // Destroyed this frame: it ends at the end of the frame, and must not act before.
-    if (s.owner->owner_ && s.owner->owner_->isDestroyPending()) continue;
-    RoutineSlot copy = s;  // resume may push to routines_ and move it
-    resumeRoutine(copy);
-    routines_[i] = copy;
-  }
-  routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineSlot& s) { return !s.handle; }),
-                  routines_.end());
-
-  n = invokes_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (invokes_[i].cancelled || invokes_[i].alive.expired()) {
-      invokes_[i].cancelled = true;
-      continue;
-    }
-    if (time_ + kTimeSlack < invokes_[i].at) continue;
-    Component* c = invokes_[i].owner;
-    if (c->owner_ && c->owner_->isDestroyPending()) continue;
-    std::string op = invokes_[i].op;
-    if (invokes_[i].interval < 0)
-      invokes_[i].cancelled = true;
-    else
-      invokes_[i].at += std::max(invokes_[i].interval, fixedDelta_ * 0.5f);
-    if (const OperationInfo* info = c->type().findOperation(op)) info->call(*c, Arg{});
-  }
-  invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const InvokeSlot& s) { return s.cancelled; }),
-                 invokes_.end());
-}
-
 // ---------------------------------------------------------------- the loop
 
 void Engine::runPhysics() {
@@ -543,6 +439,7 @@ void Engine::runFrame(float realDelta) {
     if (c->started_ && c->isActiveAndEnabled()) c->update();
   }
   // 5. routines and delayed calls; 6. tweens
+  if (hooks_.network) hooks_.network();
   if (timeScale_ > 0) {
     runRoutines();
     if (hooks_.tweens) hooks_.tweens(delta_);
@@ -615,146 +512,6 @@ void Engine::flushDestroys() {
     }
   }
 }
-
-// ----------------------------------------------------------------- scenes
-
-static bool safeName(const std::string& n) {
-  if (n.empty() || n.size() > 200) return false;
-  if (n.find("..") != std::string::npos || n.front() == '/' || n.find('\\') != std::string::npos) return false;
-  for (unsigned char ch : n)
-    if (ch < 0x20) return false;
-  return true;
-}
-
-std::string Engine::scenePath(const std::string& name) const {
-  if (!safeName(name) || name.find('/') != std::string::npos) return {};
-  return assetRoot_ + "/scenes/" + name + ".json";
-}
-
-bool Engine::sceneExists(const std::string& name) const {
-  std::string p = scenePath(name);
-  return !p.empty() && SceneBuilder::fileExists(p);
-}
-
-std::string Engine::templateFile(const std::string& resourcePath) const {
-  if (!safeName(resourcePath)) return {};
-  for (const auto& pack : packs_) {
-    std::string p = assetRoot_ + "/packs/" + pack + "/" + resourcePath + ".json";
-    if (SceneBuilder::fileExists(p)) return p;
-  }
-  std::string p = assetRoot_ + "/templates/" + resourcePath + ".json";
-  return SceneBuilder::fileExists(p) ? p : std::string();
-}
-
-const std::vector<std::string>& Engine::buildList() {
-  if (!buildListLoaded_) {
-    buildListLoaded_ = true;
-    buildList_ = SceneBuilder::readBuildList(assetRoot_ + "/scenes/build.json");
-  }
-  return buildList_;
-}
-
-int Engine::sceneBuildIndex() const {
-  auto& list = const_cast<Engine*>(this)->buildList();
-  for (size_t i = 0; i < list.size(); ++i)
-    if (list[i] == sceneName_) return static_cast<int>(i);
-  return -1;
-}
-
-void Engine::loadScene(const std::string& name) {
-  if (!sceneExists(name)) {
-    log::error("cannot load scene '" + name + "': no file " +
-               (scenePath(name).empty() ? std::string("(bad name)") : scenePath(name)));
-    return;
-  }
-  // Asked for from a hook of a load in progress, it waits for the end of the
-  // next frame: loading now would free the scene whose hooks are running.
-  if (!inFrame_ && gLoadDepth == 0) {
-    loadSceneFile(name);
-    return;
-  }
-  pendingScene_ = name;
-}
-
-void Engine::loadScene(int index) {
-  auto& list = buildList();
-  if (index < 0 || index >= static_cast<int>(list.size())) {
-    log::error("cannot load scene " + std::to_string(index) + ": the build list has " +
-               std::to_string(list.size()) + " scenes");
-    return;
-  }
-  loadScene(list[index]);
-}
-
-bool Engine::loadSceneNow(const std::string& name) {
-  if (!sceneExists(name)) {
-    log::error("cannot load scene '" + name + "': no file " +
-               (scenePath(name).empty() ? std::string("(bad name)") : scenePath(name)));
-    return false;
-  }
-  return loadSceneFile(name);
-}
-
-bool Engine::loadSceneFile(const std::string& name) {
-  struct Depth {
-    Depth() { ++gLoadDepth; }
-    ~Depth() { --gLoadDepth; }
-  } depth;
-  SceneBuilder b(*this);
-  std::vector<std::unique_ptr<GameObject>> staged;
-  std::vector<std::string> packs;
-  if (!b.buildScene(scenePath(name), staged, packs) || !b.link(/*liveFallback=*/false)) {
-    log::error(b.error());
-    return false;
-  }
-  if (hooks_.sceneUnloading) hooks_.sceneUnloading();
-  // The old scene goes, all but the survivors.
-  std::vector<GameObject*> doomed;
-  for (auto& r : roots_)
-    if (!r->persistent_) doomed.push_back(r.get());
-  for (GameObject* o : doomed) destroyNow(o, true);
-  pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
-                                       [](GameObject* o) { return !o->lifeToken(); }),
-                        pendingDestroy_.end());
-  freeGraveyard();
-
-  std::vector<Component*> survivors;
-  for (auto& r : roots_) {
-    std::vector<Component*> v = r->getComponentsInChildren<Component>(true);
-    survivors.insert(survivors.end(), v.begin(), v.end());
-  }
-
-  sceneName_ = name;
-  packs_ = std::move(packs);
-  sceneLoadTime_ = time_;
-  std::vector<GameObject*> added;
-  for (auto& s : staged) {
-    added.push_back(s.get());
-    s->parent_ = nullptr;
-    markLive(*s);
-    roots_.push_back(std::move(s));
-  }
-  structureChanged();
-  // The whole scene is active before any of its hooks runs, so a creation
-  // hook finds objects that come later in the file.
-  for (GameObject* r : added) {
-    std::vector<GameObject*> stack{r};
-    while (!stack.empty()) {
-      GameObject* o = stack.back();
-      stack.pop_back();
-      if (!o->activeSelf_ || (o->parent_ && !o->parent_->activeInHierarchy_)) continue;
-      o->activeInHierarchy_ = true;
-      for (auto& ch : o->children_) stack.push_back(ch.get());
-    }
-  }
-  // Every creation hook of the scene before anything else.
-  for (GameObject* o : added)
-    if (o->lifeToken() && o->activeSelf_) activate(*o);
-  for (Component* c : survivors)
-    if (c->lifeToken() && !c->gone_ && c->isActiveAndEnabled()) c->onSceneLoaded();
-  return true;
-}
-
 // ------------------------------------------------------------ life cycle
 
 void Engine::shutdown() {

@@ -53,6 +53,9 @@ class JControlledCar : public sy::CarBase {
   void onGUI() override;
 
   void FlipEffect(const std::string& str);
+  // The pause button's pause, and its undoing (the panel's close button).
+  void pause();
+  void resume();
   sy::Routine flipWait();
   sy::Routine savePWait();
   sy::Routine lCompleteWait();
@@ -64,9 +67,12 @@ class JControlledCar : public sy::CarBase {
   // True when the course is being reloaded.
   bool fallLimit();
   void flipCheck();
+  // The finish line crossed with the driver aboard: the clock stops, fireworks.
+  void finishMoment();
 
  private:
   bool driverSeated() const;
   void playDriver(const char* clip);
   void setDust(bool emit);
+  truck::PendingStunt stunt_;
 };

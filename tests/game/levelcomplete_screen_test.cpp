@@ -3,6 +3,7 @@
 // the motorcycle road.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -10,9 +11,9 @@
 
 #include "camer_support.h"
 #include "core/gameEnum.h"
+#include "core/levelCompleteRules.h"
 #include "platform/Log.h"
 #include "screens/gamewin.h"
-#include "screens/levelCompleteRules.h"
 #include "screens/gamewin1.h"
 #include "screens/textureAllign1.h"
 #include "screens/textureAllign11.h"
@@ -31,7 +32,7 @@ class LevelComplete : public CourseTest {
   void SetUp() override {
     CourseTest::SetUp();
     root_ = fs::temp_directory_path() /
-            ("sy_lc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("sy_lc_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "scenes");
     const fs::path assets = STUNTYARD_ASSET_DIR;

@@ -1,0 +1,27 @@
+#include "core/courseName.h"
+
+#include <charconv>
+
+#include "platform/Log.h"
+
+namespace course {
+
+int courseNumber(const std::string& scene, std::size_t from) {
+  int value = 0;
+  if (scene.size() > from) {
+    const char* first = scene.data() + from;
+    const char* last = scene.data() + scene.size();
+    if (*first == '+') ++first;  // a leading plus reads as a number too
+    auto [end, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc() && end == last && first != last) return value;
+  }
+  sy::log::error("scene '" + scene + "' carries no course number from character " + std::to_string(from) +
+                 "; using course 0");
+  return 0;
+}
+
+bool isTruckCourse(const std::string& scene) { return scene.rfind(kTruckCoursePrefix, 0) == 0; }
+
+std::string truckCourseName(int n) { return kTruckCoursePrefix + std::to_string(n); }
+
+}  // namespace course
