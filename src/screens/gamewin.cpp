@@ -70,6 +70,10 @@ void gamewin::update() {
 void gamewin::loadonclick(sy::Vec2 position) { buttons_.click(position); }
 
 void gamewin::Next() {
+  if (course::isBikeTourCourse(camer::LevelName)) {
+    nextBikeTourCourse();
+    return;
+  }
   const int next = ++Motorcycle_Controller::CurrentLevel;
   if (sy::Settings::getInt(gameEnum::LevelsUnlocked) < next) sy::Settings::setInt(gameEnum::LevelsUnlocked, next);
   if (!course::isTruckCourse(camer::LevelName)) {
@@ -89,10 +93,21 @@ void gamewin::Next() {
   loadIfPresent(Levels::levelname, "next course");
 }
 
+void gamewin::nextBikeTourCourse() {
+  // The bike tour keeps its own progress, so finishing it opens no career course.
+  const int played = course::courseNumber(camer::LevelName, course::kBikeNumberAt);
+  const int next = Motorcycle_Controller::CurrentLevel = played + 1;
+  const std::string key = course::bikeTourUnlockedKey();
+  sy::Settings::setInt(key, raisedUnlock(sy::Settings::getInt(key), next));
+  resetCourseStart();
+  loadIfPresent(course::bikeTourNext(played), "next course");
+}
+
 void gamewin::Replay() {
   if (replaybtn) replaybtn->color = selectedOverColor;
   // The course just played: the truck tour never names it in Levels.levelname.
-  const std::string& target = (course::isTruckCourse(camer::LevelName) || Levels::levelname.empty())
+  const std::string& target = (course::isTruckCourse(camer::LevelName) ||
+                                course::isBikeTourCourse(camer::LevelName) || Levels::levelname.empty())
                                   ? camer::LevelName
                                   : Levels::levelname;
   // A replay is a new run: intro and timer from the start, not the old time.
