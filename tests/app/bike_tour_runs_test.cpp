@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -96,4 +97,28 @@ TEST_F(BikeTourRun, ListOpensOnlyTheCoursesTheProgressReached) {
   ASSERT_TRUE(locked.dump.is_object()) << locked.out;
   EXPECT_EQ(locked.dump["scene"], "Stunt1");
   EXPECT_EQ(locked.log.find("Stunt2"), std::string::npos);
+}
+
+TEST_F(BikeTourRun, GarageToTheFirstCourseRiddenByKeyboard) {
+  Ride r = ride("biketour_road.txt", "BikeGarage");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  // Bike 3 is locked: its press loads nothing, so the list comes from bike 1.
+  EXPECT_NE(r.out.find("scenes: BikeGarage StuntLevelselection Stunt1"), std::string::npos) << r.out;
+  EXPECT_EQ(r.dump["scene"], "Stunt1");
+  EXPECT_EQ(r.field("selectedBikeData.selectedbike"), "Playerbike1");
+  const nlohmann::json *bike = nullptr, *cam = nullptr;
+  for (const auto& o : r.dump["objects"]) {
+    if (o["tag"] == "Player") bike = &o;
+    if (o["name"] == "Main Camera") cam = &o;
+  }
+  ASSERT_NE(bike, nullptr);
+  ASSERT_NE(cam, nullptr);
+  EXPECT_EQ((*bike)["name"], "Playerbike1");
+  // Ridden from "playerPoint" (x 0) by the keyboard alone.
+  const double bx = (*bike)["position"][0], cx = (*cam)["position"][0], cz = (*cam)["position"][2];
+  EXPECT_GT(bx, 20.0);
+  // The camera rides behind the bike: 10 back on a heading 40 degrees round, 3 to the side.
+  EXPECT_NEAR(cx, bx - 10 * std::sin(40 * 3.14159265 / 180) + 3, 0.5);
+  EXPECT_NEAR(cz, (*bike)["position"][2].get<double>() - 10 * std::cos(40 * 3.14159265 / 180), 0.5);
 }
