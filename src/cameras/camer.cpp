@@ -1,5 +1,7 @@
 #include "cameras/camer.h"
 
+#include "cameras/camerIntro.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -173,8 +175,7 @@ void camer::lateUpdate() {
   if (!helpDisplayed) return;  // waiting behind the help screen
   if (camDelay < 700) ++camDelay;
   if (camDelay < 400) {
-    Vec3 p = transform().position();
-    if (p.x > newPos.x) transform().setPosition({p.x - 2, p.y, p.z});
+    introStep();
     ResetTimer();
     gameActive = 0;
   } else {
@@ -185,10 +186,39 @@ void camer::lateUpdate() {
   }
 }
 
+void camer::introStep() {
+  if (introPath.empty()) {
+    Vec3 p = transform().position();
+    if (p.x > newPos.x) transform().setPosition({p.x - 2, p.y, p.z});
+    return;
+  }
+  // The flight ends where following begins, so the hand-over does not jump.
+  camerintro::Pose pose =
+      camerintro::sample(introPath, introLook, camerintro::progress(camDelay, 400), lookTarget());
+  transform().setPosition(pose.position);
+  const Vec3 along = pose.lookAt - pose.position;
+  if (along.magnitude() > 0) transform().setRotation(sy::Quat::lookRotation(along, Vec3::up()));
+}
+
+Vec3 camer::lookTarget() const {
+  const sy::GameObject* target = player.get();
+  const Vec3 at = target ? target->transform().position() : transform().position();
+  return at + (camview == "cam1" ? Vec3{5, 0, 0} : Vec3{-5, 0, 0});
+}
+
+void camer::snapToFollow() {
+  // Skipping cuts straight to the follow view rather than blending out of
+  // wherever the sweep had got to (often facing away from the road).
+  if (!player) return;
+  transform().setPosition(newPos);
+  const Vec3 along = lookTarget() - newPos;
+  if (along.magnitude() > 0) transform().setRotation(sy::Quat::lookRotation(along, Vec3::up()));
+}
+
 void camer::SmoothLookAt() {
   sy::GameObject* target = player.get();
   if (!target) return;
-  Vec3 lookAt = target->transform().position() + (camview == "cam1" ? Vec3{5, 0, 0} : Vec3{-5, 0, 0});
+  Vec3 lookAt = lookTarget();
   relPlayerPosition = lookAt - transform().position();
   if (relPlayerPosition.magnitude() <= 0) return;  // no direction to look along
   sy::Quat want = sy::Quat::lookRotation(relPlayerPosition, Vec3::up());
@@ -200,6 +230,7 @@ void camer::onGUI() {
     if (sy::Gui::button(skipRect(sy::Screen::width(), sy::Screen::height()), "", SkipStyle)) {
       gameActive = 1;
       camDelay = 500;
+      snapToFollow();
     }
   }
   TimerValues t = timerValues(countDownSeconds, sy::Time::time(), startTime);
@@ -231,6 +262,8 @@ SY_REGISTER(camer) {
       .field("relPlayerPosition", &camer::relPlayerPosition)
       .field("countDownSeconds", &camer::countDownSeconds)
       .field("SkipStyle", &camer::SkipStyle)
+      .field("introPath", &camer::introPath)
+      .field("introLook", &camer::introLook)
       .opFn("ResetTimer", [](camer&) { camer::ResetTimer(); })
       .op("SmoothLookAt", &camer::SmoothLookAt)
       .op("MovementControl", &camer::MovementControl);

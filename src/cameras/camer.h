@@ -5,6 +5,7 @@
 // the course timer that the truck and the level-complete screens read.
 
 #include <string>
+#include <vector>
 
 #include "platform/Gui.h"
 #include "platform/ScreenImage.h"
@@ -31,6 +32,10 @@ class camer : public sy::Component {
   sy::Vec3 relPlayerPosition;
   int countDownSeconds = 0;
   sy::GuiStyle SkipStyle;
+  // The intro's flight: camera points and the course points they look at,
+  // written by the course builder. Empty: the plain sweep toward the vehicle.
+  std::vector<sy::Vec3> introPath;
+  std::vector<sy::Vec3> introLook;
 
   static inline bool savePoint1 = false;
   static inline bool savePoint2 = false;
@@ -74,4 +79,7 @@ class camer : public sy::Component {
   void findPedalImages();
   void setUpHelp(const std::string& scene);
   void spawnVehicle();
+  void introStep();
+  sy::Vec3 lookTarget() const;
+  void snapToFollow();
 };

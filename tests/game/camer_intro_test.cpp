@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "camer_support.h"
+#include "cameras/camerIntro.h"
 
 using camtest::CourseTest;
 using sy::Engine;
@@ -63,24 +64,86 @@ TEST_F(CamerIntro, FollowsFromFrameFourHundredFasterFromSixHundred) {
   EXPECT_NEAR(sy::dot(want, fwd), 1.0f, 1e-4f);
 }
 
-TEST_F(CamerIntro, SkipJumpsToFollowingAtOnce) {
+TEST_F(CamerIntro, SkipCutsToTheFollowViewAtOnce) {
   camer* cam = startCourse(0);
   frames(10);
   pressSkip();  // the release frame's GUI pass takes it
   EXPECT_EQ(camer::camDelay, 500);
   EXPECT_EQ(camer::gameActive, 1);
-  const float xBefore = cam->transform().position().x;
-  EXPECT_FLOAT_EQ(xBefore, 300 - 2 * 12);
+  // Not left wherever the sweep had got to: at the follow point, facing the truck.
+  const Vec3 truck = cam->player->transform().position();
+  const Vec3 pos = cam->transform().position();
+  EXPECT_NEAR(sy::distance(pos, truck + Vec3{-3, 3, -10}), 0.0f, 0.05f);
+  Vec3 want = (truck + Vec3{5, 0, 0} - pos).normalized();
+  EXPECT_NEAR(sy::dot(want, cam->transform().forward()), 1.0f, 1e-3f);
   frames(1);
   EXPECT_EQ(camer::camDelay, 501);
   EXPECT_FLOAT_EQ(cam->smooth, 1.0f);
-  // Blends toward the follow point (x -3) instead of stepping by 2.
-  EXPECT_NEAR(cam->transform().position().x, xBefore + (-3 - xBefore) * camtest::kFrame, 1e-3f);
+  EXPECT_NEAR(sy::distance(cam->transform().position(), pos), 0.0f, 0.05f) << "no blend from far away";
   frames(98);
   EXPECT_FLOAT_EQ(cam->smooth, 1.0f);
   frames(1);
   EXPECT_EQ(camer::camDelay, 600);
   EXPECT_FLOAT_EQ(cam->smooth, 3.0f);
+}
+
+TEST_F(CamerIntro, FlightFollowsThePathAndHandsOverWithoutAJump) {
+  camer* cam = startCourse(0);
+  const Vec3 truck = cam->player->transform().position();
+  const Vec3 followAt = truck + Vec3{-3, 3, -10}, lookAt = truck + Vec3{5, 0, 0};
+  cam->introPath = {{-10, 30, 400}, {-10, 20, 200}, followAt};
+  cam->introLook = {{0, 0, 300}, {0, 0, 100}, lookAt};
+  frames(1);
+  EXPECT_NEAR(sy::distance(cam->transform().position(), {-10, 30, 400}), 0.0f, 0.1f) << "starts at the path's start";
+  Vec3 fwd = cam->transform().forward();
+  EXPECT_NEAR(sy::dot(fwd, (Vec3{0, 0, 300} - cam->transform().position()).normalized()), 1.0f, 1e-3f);
+  // Half-way through the intro the eased flight is half-way along the path by distance.
+  frames(199);
+  EXPECT_EQ(camer::camDelay, 200);
+  const float total = 200.25f + sy::distance({-10, 20, 200}, followAt);
+  EXPECT_NEAR(sy::distance(cam->transform().position(), {-10, 30, 400}), 0.0f + total / 2, 2.0f);
+  EXPECT_EQ(camer::gameActive, 0);
+  frames(199);
+  EXPECT_EQ(camer::camDelay, 399);
+  const Vec3 lastIntro = cam->transform().position();
+  EXPECT_NEAR(sy::distance(lastIntro, followAt), 0.0f, 0.05f);
+  frames(1);
+  EXPECT_EQ(camer::gameActive, 1);
+  EXPECT_LT(sy::distance(cam->transform().position(), lastIntro), 0.05f);
+  EXPECT_NEAR(sy::dot(cam->transform().forward(), (lookAt - cam->transform().position()).normalized()), 1.0f, 1e-3f);
+}
+
+TEST(CamerIntroPath, SamplesByDistanceAndLooksAlong) {
+  const std::vector<Vec3> path{{0, 0, 0}, {10, 0, 0}, {10, 0, 30}};
+  const std::vector<Vec3> look{{0, 1, 0}, {10, 1, 0}};  // no look point for the last corner
+  const Vec3 fallback{100, 0, 0};
+  struct Case {
+    float u;
+    Vec3 pos, look;
+  } cases[] = {
+      {0.0f, {0, 0, 0}, {0, 1, 0}},       {0.125f, {5, 0, 0}, {5, 1, 0}},  {0.25f, {10, 0, 0}, {10, 1, 0}},
+      {0.625f, {10, 0, 15}, {55, 0.5f, 0}}, {1.0f, {10, 0, 30}, fallback},   {1.5f, {10, 0, 30}, fallback},
+      {-1.0f, {0, 0, 0}, {0, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.u);
+    camerintro::Pose p = camerintro::sample(path, look, c.u, fallback);
+    EXPECT_NEAR(sy::distance(p.position, c.pos), 0.0f, 1e-4f);
+    EXPECT_NEAR(sy::distance(p.lookAt, c.look), 0.0f, 1e-4f);
+  }
+  // One point: the camera holds there; repeated points only turn the view.
+  EXPECT_EQ(camerintro::sample({{1, 2, 3}}, {}, 0.5f, fallback).position, (Vec3{1, 2, 3}));
+  camerintro::Pose still = camerintro::sample({{1, 2, 3}, {1, 2, 3}}, {{0, 0, 0}, {2, 0, 0}}, 0.5f, fallback);
+  EXPECT_EQ(still.position, (Vec3{1, 2, 3}));
+}
+
+TEST(CamerIntroPath, ProgressEasesFromZeroToOne) {
+  EXPECT_FLOAT_EQ(camerintro::progress(0, 400), 0.0f);
+  EXPECT_FLOAT_EQ(camerintro::progress(200, 400), 0.5f);
+  EXPECT_FLOAT_EQ(camerintro::progress(400, 400), 1.0f);
+  EXPECT_FLOAT_EQ(camerintro::progress(700, 400), 1.0f);
+  EXPECT_LT(camerintro::progress(20, 400), 20.0f / 400.0f) << "slow start";
+  EXPECT_GT(camerintro::progress(380, 400), 380.0f / 400.0f) << "slow arrival";
 }
 
 TEST_F(CamerIntro, SkipButtonIsGoneOnceTheIntroIsOver) {

@@ -134,9 +134,39 @@ def scenery(length, seed, rock):
     return out
 
 
-def course_scene(title, items, sky, rock, seed, clean_time, notes):
+# Where following starts: the camera's start point after the intro and the
+# point it then looks at (the truck at "playerPoint" plus the "cam1" look offset).
+CAMERA_POS = [-3, 3.1, -10]
+FIRST_LOOK = [5, 0.1, 0]
+
+
+def intro_sweep(length, side=-10.0, high=34.0):
+    """The level camera's intro flight, as (camera point, look point) pairs: from
+    high over the finish, back along the course looking down the road toward the
+    start, swinging round the truck into the follow view. Keep the points within
+    12 units of the road's centre line (the mesas stand outside) or above them."""
+    return [
+        ([side, high, length + 30], [0, 0, length - 60]),
+        ([side, high * 0.7, length * 0.5], [0, 0, length * 0.5 - 60]),
+        ([-12, 8, 14], [0, 0.5, 0]),
+        (CAMERA_POS, FIRST_LOOK),
+    ]
+
+
+def camera_override(intro):
+    """The course's settings of the level camera; `intro` as intro_sweep gives it."""
+    r = lambda v: [round(float(c), 2) for c in v]
+    return {"type": "camer", "CameraPos": {"ref": "CameraPos"}, "countDownSeconds": 0,
+            "isLevelStart": False, "noSavePoints": False,
+            "introPath": [r(p) for p, _ in intro], "introLook": [r(l) for _, l in intro]}
+
+
+def course_scene(title, items, sky, rock, seed, clean_time, notes, intro=None):
+    """intro: the camera's intro flight (see intro_sweep); None flies the standard one."""
     children, marks = lay(items)
     length = marks["end"][0]
+    if intro is None:
+        intro = intro_sweep(length)
     objects = [
         {"name": "Environment", "comment": title,
          "components": [{"type": "RenderSettings", **sky}],
@@ -144,11 +174,10 @@ def course_scene(title, items, sky, rock, seed, clean_time, notes):
         {"name": "Scenery", "children": scenery(length, seed, rock)},
         {"name": "Course", "position": [0, -REST_HEIGHT, 0], "children": children},
         {"name": "playerPoint", "position": [0, 0.1, 0]},
-        {"name": "CameraPos", "position": [-3, 3.1, -10]},
+        {"name": "CameraPos", "position": CAMERA_POS},
     ] + hud() + [
         {"name": "Main Camera", "template": "course/LevelCamera", "position": [300, 12, 40], "rotation": [10, -90, 0],
-         "override": [{"type": "camer", "CameraPos": {"ref": "CameraPos"}, "countDownSeconds": 0,
-                       "isLevelStart": False, "noSavePoints": False}],
+         "override": [camera_override(intro)],
          "children": [{"name": "FireWorksMount", "position": [0, 1.5, 16],
                        "children": [{"name": "FireWorks",
                                      "components": [{"type": "ParticleSystem", "preset": "fireworks",

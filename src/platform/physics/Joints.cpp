@@ -184,6 +184,149 @@ SY_REGISTER_DERIVED(ConfigurableJoint, Joint) {
 
 namespace phys {
 
+namespace {
+
+// The joint's two bodies, in the world; false (reported once) when it has none.
+bool jointBodies(World& world, Joint::Impl* j, Rigidbody::Impl*& a, Rigidbody::Impl*& b) {
+  Joint& jt = *j->owner;
+  Rigidbody* own = jt.gameObject().getComponent<Rigidbody>();
+  Rigidbody* other = jt.connectedBody.get();
+  auto report = [&](bool& flag, const std::string& what) {
+    if (!flag) log::error(describe(jt) + ": " + what + "; the joint does nothing");
+    flag = true;
+    world.unformJoint(j);
+    return false;
+  };
+  if (!own) return report(j->reportedNoBody, "needs a Rigidbody on its object");
+  if (!other) return report(j->reportedNoConnected, "has no connected body");
+  if (other == own) return report(j->reportedNoConnected, "is connected to its own body");
+  j->reportedNoBody = j->reportedNoConnected = false;
+  world.ensureBody(own->impl());
+  world.ensureBody(other->impl());
+  a = own->impl();
+  b = other->impl();
+  if (!a->inWorld || !b->inWorld) {
+    world.unformJoint(j);
+    return false;
+  }
+  if (j->constraint && (j->a != a || j->b != b || !(j->anchor == jt.anchor) || !(j->axis == jt.axis) ||
+                        j->enableCollision != jt.enableCollision || j->breakForce != jt.breakForce ||
+                        j->breakTorque != jt.breakTorque ||
+                        (dynamic_cast<ConfigurableJoint*>(&jt) &&
+                         !(j->secondary == static_cast<ConfigurableJoint&>(jt).secondaryAxis))))
+    world.unformJoint(j);
+  return true;
+}
+
+// Formed where the bodies are now.
+void formJoint(World& world, Joint::Impl* j, Rigidbody::Impl* a, Rigidbody::Impl* b, float dt) {
+  Joint& jt = *j->owner;
+  const Transform& t = jt.transform();
+  Quat orot = t.rotation();
+  Vec3 anchorWorld = t.transformPoint(jt.anchor);
+  Vec3 secondary = Vec3::up();
+  if (auto* cj = dynamic_cast<ConfigurableJoint*>(&jt)) secondary = cj->secondaryAxis;
+  btMatrix3x3 basis = jointBasis(jt.axis, secondary);
+  btTransform objA(btQuaternion(orot.x, orot.y, orot.z, orot.w), bt(t.position()));
+  btTransform frame(objA.getBasis() * basis, bt(anchorWorld));
+  const Transform& tb = b->owner->transform();
+  Quat brot = tb.rotation();
+  btTransform objB(btQuaternion(brot.x, brot.y, brot.z, brot.w), bt(tb.position()));
+  j->frameObjA = objA.inverse() * frame;
+  j->frameObjB = objB.inverse() * frame;
+  j->offsetA = a->comOffset;
+  j->offsetB = b->comOffset;
+  btTransform fa = offsetFrame(j->frameObjA, a->comOffset);
+  btTransform fb = offsetFrame(j->frameObjB, b->comOffset);
+  btRigidBody& ra = *a->rb;
+  btRigidBody& rb = *b->rb;
+  if (dynamic_cast<HingeJoint*>(&jt))
+    j->constraint = std::make_unique<btHingeConstraint>(ra, rb, hingeFrame(fa), hingeFrame(fb), false);
+  else if (dynamic_cast<ConfigurableJoint*>(&jt))
+    j->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(ra, rb, fa, fb, RO_XYZ);
+  else
+    j->constraint = std::make_unique<btFixedConstraint>(ra, rb, fa, fb);
+  float limit = std::min(jt.breakForce, jt.breakTorque);
+  if (std::isfinite(limit) && limit >= 0) j->constraint->setBreakingImpulseThreshold(limit * dt);
+  world.dynamics()->addConstraint(j->constraint.get(), !jt.enableCollision);
+  j->a = a;
+  j->b = b;
+  j->anchor = jt.anchor;
+  j->axis = jt.axis;
+  j->secondary = secondary;
+  j->enableCollision = jt.enableCollision;
+  j->breakForce = jt.breakForce;
+  j->breakTorque = jt.breakTorque;
+  a->joints.push_back(j);
+  b->joints.push_back(j);
+  applyLimits(j, dt);
+  ra.activate(true);
+  if (!b->kinematic) rb.activate(true);
+}
+
+// A formed joint follows moved centres of mass and edited limits.
+void refreshJoint(Joint::Impl* j, Rigidbody::Impl* a, Rigidbody::Impl* b, float dt) {
+  Joint& jt = *j->owner;
+  if (!(j->offsetA == a->comOffset) || !(j->offsetB == b->comOffset)) {
+    btTransform fa = offsetFrame(j->frameObjA, a->comOffset);
+    btTransform fb = offsetFrame(j->frameObjB, b->comOffset);
+    if (auto* h = dynamic_cast<btHingeConstraint*>(j->constraint.get()))
+      h->setFrames(hingeFrame(fa), hingeFrame(fb));
+    else
+      static_cast<btGeneric6DofSpring2Constraint*>(j->constraint.get())->setFrames(fa, fb);
+    j->offsetA = a->comOffset;
+    j->offsetB = b->comOffset;
+  }
+  if (limitsOf(jt) != j->limitsApplied) {
+    applyLimits(j, dt);
+    a->rb->activate(true);
+  }
+  if (auto* h = dynamic_cast<HingeJoint*>(&jt); h && h->useMotor)
+    static_cast<btHingeConstraint*>(j->constraint.get())->setMaxMotorImpulse(std::max(0.0f, h->motorForce) * dt);
+}
+
+// Configurable drives: pull the connected anchor toward the target.
+void driveJoint(const ConfigurableJoint& cj, Joint::Impl* j, Rigidbody::Impl* a, Rigidbody::Impl* b, float dt) {
+  auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j->constraint.get());
+  const JointDrive* drives[3] = {&cj.xDrive, &cj.yDrive, &cj.zDrive};
+  const JointMotion motion[3] = {cj.xMotion, cj.yMotion, cj.zMotion};
+  bool calculated = false;
+  for (int i = 0; i < 3; ++i) {
+    const JointDrive& dr = *drives[i];
+    float k = dr.positionSpring, damp = dr.positionDamper;
+    if (motion[i] == JointMotion::Locked || !(k > 0 || damp > 0) || !std::isfinite(k) || !std::isfinite(damp)) continue;
+    if (!calculated) {
+      c->calculateTransforms();
+      calculated = true;
+    }
+    btRigidBody* ra = a->rb.get();
+    btRigidBody* rb = b->rb.get();
+    btVector3 axis = c->getCalculatedTransformA().getBasis().getColumn(i);
+    btVector3 pa = c->getCalculatedTransformA().getOrigin(), pb = c->getCalculatedTransformB().getOrigin();
+    btVector3 relA = pa - ra->getCenterOfMassPosition(), relB = pb - rb->getCenterOfMassPosition();
+    float p = c->getRelativePivotPosition(i);
+    float pdot = (rb->getVelocityInLocalPoint(relB) - ra->getVelocityInLocalPoint(relA)).dot(axis);
+    float invM = invMassAt(ra, relA, axis) + invMassAt(rb, relB, axis);
+    if (!(invM > 0)) continue;
+    // Implicit in the step, and started from last step's force so that the
+    // loads it held then (weights hanging on either body) need no new sag.
+    float target = cj.targetPosition[i];
+    float alpha = (k * dt + damp) * dt * invM;
+    float F = (k * (target - p) - (k * dt + damp) * pdot + alpha * j->driveForce[i]) / (1.0f + alpha);
+    float maxF = std::fabs(dr.maximumForce);
+    F = std::clamp(F, -maxF, maxF);
+    j->driveForce[i] = std::isfinite(F) ? F : 0;
+    float J = F * dt;
+    if (!std::isfinite(J) || J == 0) continue;
+    rb->applyImpulse(axis * J, relB);
+    ra->applyImpulse(-axis * J, relA);
+    ra->activate(true);
+    if (!b->kinematic) rb->activate(true);
+  }
+}
+
+}  // namespace
+
 void World::unformJoint(Joint::Impl* j) {
   if (!j->constraint) return;
   if (dyn_) dyn_->removeConstraint(j->constraint.get());
@@ -198,144 +341,14 @@ void World::unformJoint(Joint::Impl* j) {
 
 void World::stepJoints(float dt) {
   for (Joint::Impl* j : joints_) {
-    Joint& jt = *j->owner;
     if (j->broken) continue;
-    Rigidbody* own = jt.gameObject().getComponent<Rigidbody>();
-    Rigidbody* other = jt.connectedBody.get();
-    auto report = [&](bool& flag, const std::string& what) {
-      if (!flag) log::error(describe(jt) + ": " + what + "; the joint does nothing");
-      flag = true;
-      unformJoint(j);
-    };
-    if (!own) {
-      report(j->reportedNoBody, "needs a Rigidbody on its object");
-      continue;
-    }
-    if (!other) {
-      report(j->reportedNoConnected, "has no connected body");
-      continue;
-    }
-    if (other == own) {
-      report(j->reportedNoConnected, "is connected to its own body");
-      continue;
-    }
-    j->reportedNoBody = j->reportedNoConnected = false;
-    ensureBody(own->impl());
-    ensureBody(other->impl());
-    Rigidbody::Impl* a = own->impl();
-    Rigidbody::Impl* b = other->impl();
-    if (!a->inWorld || !b->inWorld) {
-      unformJoint(j);
-      continue;
-    }
-    if (j->constraint && (j->a != a || j->b != b || !(j->anchor == jt.anchor) || !(j->axis == jt.axis) ||
-                          j->enableCollision != jt.enableCollision || j->breakForce != jt.breakForce ||
-                          j->breakTorque != jt.breakTorque ||
-                          (dynamic_cast<ConfigurableJoint*>(&jt) &&
-                           !(j->secondary == static_cast<ConfigurableJoint&>(jt).secondaryAxis))))
-      unformJoint(j);
-
-    if (!j->constraint) {
-      // Formed where the bodies are now.
-      const Transform& t = jt.transform();
-      Quat orot = t.rotation();
-      Vec3 anchorWorld = t.transformPoint(jt.anchor);
-      Vec3 secondary = Vec3::up();
-      if (auto* cj = dynamic_cast<ConfigurableJoint*>(&jt)) secondary = cj->secondaryAxis;
-      btMatrix3x3 basis = jointBasis(jt.axis, secondary);
-      btTransform objA(btQuaternion(orot.x, orot.y, orot.z, orot.w), bt(t.position()));
-      btTransform world(objA.getBasis() * basis, bt(anchorWorld));
-      const Transform& tb = other->transform();
-      Quat brot = tb.rotation();
-      btTransform objB(btQuaternion(brot.x, brot.y, brot.z, brot.w), bt(tb.position()));
-      j->frameObjA = objA.inverse() * world;
-      j->frameObjB = objB.inverse() * world;
-      j->offsetA = a->comOffset;
-      j->offsetB = b->comOffset;
-      btTransform fa = offsetFrame(j->frameObjA, a->comOffset);
-      btTransform fb = offsetFrame(j->frameObjB, b->comOffset);
-      btRigidBody& ra = *a->rb;
-      btRigidBody& rb = *b->rb;
-      if (dynamic_cast<HingeJoint*>(&jt))
-        j->constraint = std::make_unique<btHingeConstraint>(ra, rb, hingeFrame(fa), hingeFrame(fb), false);
-      else if (dynamic_cast<ConfigurableJoint*>(&jt))
-        j->constraint = std::make_unique<btGeneric6DofSpring2Constraint>(ra, rb, fa, fb, RO_XYZ);
-      else
-        j->constraint = std::make_unique<btFixedConstraint>(ra, rb, fa, fb);
-      float limit = std::min(jt.breakForce, jt.breakTorque);
-      if (std::isfinite(limit) && limit >= 0) j->constraint->setBreakingImpulseThreshold(limit * dt);
-      dyn_->addConstraint(j->constraint.get(), !jt.enableCollision);
-      j->a = a;
-      j->b = b;
-      j->anchor = jt.anchor;
-      j->axis = jt.axis;
-      j->secondary = secondary;
-      j->enableCollision = jt.enableCollision;
-      j->breakForce = jt.breakForce;
-      j->breakTorque = jt.breakTorque;
-      a->joints.push_back(j);
-      b->joints.push_back(j);
-      applyLimits(j, dt);
-      ra.activate(true);
-      if (!b->kinematic) rb.activate(true);
-    } else {
-      if (!(j->offsetA == a->comOffset) || !(j->offsetB == b->comOffset)) {
-        btTransform fa = offsetFrame(j->frameObjA, a->comOffset);
-        btTransform fb = offsetFrame(j->frameObjB, b->comOffset);
-        if (auto* h = dynamic_cast<btHingeConstraint*>(j->constraint.get()))
-          h->setFrames(hingeFrame(fa), hingeFrame(fb));
-        else
-          static_cast<btGeneric6DofSpring2Constraint*>(j->constraint.get())->setFrames(fa, fb);
-        j->offsetA = a->comOffset;
-        j->offsetB = b->comOffset;
-      }
-      if (limitsOf(jt) != j->limitsApplied) {
-        applyLimits(j, dt);
-        a->rb->activate(true);
-      }
-      if (auto* h = dynamic_cast<HingeJoint*>(&jt); h && h->useMotor)
-        static_cast<btHingeConstraint*>(j->constraint.get())->setMaxMotorImpulse(std::max(0.0f, h->motorForce) * dt);
-    }
-
-    // Configurable drives: pull the connected anchor toward the target.
-    auto* cj = dynamic_cast<ConfigurableJoint*>(&jt);
-    if (!cj) continue;
-    auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j->constraint.get());
-    const JointDrive* drives[3] = {&cj->xDrive, &cj->yDrive, &cj->zDrive};
-    const JointMotion motion[3] = {cj->xMotion, cj->yMotion, cj->zMotion};
-    bool calculated = false;
-    for (int i = 0; i < 3; ++i) {
-      const JointDrive& dr = *drives[i];
-      float k = dr.positionSpring, damp = dr.positionDamper;
-      if (motion[i] == JointMotion::Locked || !(k > 0 || damp > 0) || !std::isfinite(k) || !std::isfinite(damp)) continue;
-      if (!calculated) {
-        c->calculateTransforms();
-        calculated = true;
-      }
-      btRigidBody* ra = a->rb.get();
-      btRigidBody* rb = b->rb.get();
-      btVector3 axis = c->getCalculatedTransformA().getBasis().getColumn(i);
-      btVector3 pa = c->getCalculatedTransformA().getOrigin(), pb = c->getCalculatedTransformB().getOrigin();
-      btVector3 relA = pa - ra->getCenterOfMassPosition(), relB = pb - rb->getCenterOfMassPosition();
-      float p = c->getRelativePivotPosition(i);
-      float pdot = (rb->getVelocityInLocalPoint(relB) - ra->getVelocityInLocalPoint(relA)).dot(axis);
-      float invM = invMassAt(ra, relA, axis) + invMassAt(rb, relB, axis);
-      if (!(invM > 0)) continue;
-      // Implicit in the step, and started from last step's force so that the
-      // loads it held then (weights hanging on either body) need no new sag.
-      float target = cj->targetPosition[i];
-      float alpha = (k * dt + damp) * dt * invM;
-      float F = (k * (target - p) - (k * dt + damp) * pdot + alpha * j->driveForce[i]) / (1.0f + alpha);
-      float maxF = std::fabs(dr.maximumForce);
-      F = std::clamp(F, -maxF, maxF);
-      j->driveForce[i] = std::isfinite(F) ? F : 0;
-      float J = F * dt;
-      if (!std::isfinite(J) || J == 0) continue;
-      rb->applyImpulse(axis * J, relB);
-      ra->applyImpulse(-axis * J, relA);
-      ra->activate(true);
-      if (!b->kinematic) rb->activate(true);
-    }
+    Rigidbody::Impl *a = nullptr, *b = nullptr;
+    if (!jointBodies(*this, j, a, b)) continue;
+    if (!j->constraint)
+      formJoint(*this, j, a, b, dt);
+    else
+      refreshJoint(j, a, b, dt);
+    if (auto* cj = dynamic_cast<ConfigurableJoint*>(j->owner)) driveJoint(*cj, j, a, b, dt);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,14 @@ inline Vec3 sv(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 inline btQuaternion bt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 inline Quat sq(const btQuaternion& q) { return Quat(q.x(), q.y(), q.z(), q.w()); }
 std::string describe(const Component& c);  // "BoxCollider on 'Ramp'"
+
+inline Vec3 absScale(const Vec3& s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
+inline bool finite(const btVector3& v) { return std::isfinite(v.x()) && std::isfinite(v.y()) && std::isfinite(v.z()); }
+inline bool finite(const btTransform& t) {
+  return finite(t.getOrigin()) && finite(t.getBasis()[0]) && finite(t.getBasis()[1]) && finite(t.getBasis()[2]);
+}
+Vec3 colliderCenter(const Collider* c, ShapeKind k);
+ShapeParams readParams(const Collider* c, ShapeKind k);
 
 }  // namespace phys
 
@@ -198,6 +207,13 @@ struct ContactEvent {
   Vec3 velocityA, velocityB;
 };
 
+// A solid collider of a body, placed in the body's frame.
+struct BodyPart {
+  Collider::Impl* c;
+  Vec3 rel;
+  Quat relRot;
+};
+
 class World {
  public:
   static World& get();
@@ -299,6 +315,12 @@ class World {
   void resolveMembership();
   void attachCollider(Collider::Impl* c, Rigidbody::Impl* b);
   void rebuildBody(Rigidbody::Impl* b);
+  bool placeInBody(Collider::Impl* c, const Vec3& pos, const Quat& inv, uint64_t bodyVersion);
+  std::vector<BodyPart> gatherParts(Rigidbody::Impl* b, const Vec3& pos, const Quat& inv, uint64_t bodyVersion);
+  void makeBodyObject(Rigidbody::Impl* b, const btTransform& frame, btCollisionShape* shape, const Vec3& inertia);
+  void finishBody(Rigidbody::Impl* b, btCollisionShape* shape, std::vector<BodyPart>& parts, bool plain);
+  void placeBodyTriggers(Rigidbody::Impl* b, const btTransform& frame, const Vec3& pos, const Quat& inv,
+                         uint64_t bodyVersion);
   void removeBodyObject(Rigidbody::Impl* b);
   void placeStatic(Collider::Impl* c);
   void removeOwnObject(Collider::Impl* c);
@@ -318,6 +340,7 @@ class World {
   void collectMoved(GameObject* o);
   void syncBody(Rigidbody::Impl* b);
   void syncStatic(Collider::Impl* c);
+  void makeNonStatic(btRigidBody* rb);  // a static solid turned kinematic
   void placeAttachedTriggers(Rigidbody::Impl* b);
   void cleanPairs(btCollisionObject* o);
   void addObject(btCollisionObject* o, bool isRigid);
