@@ -5,6 +5,7 @@
 // the class-wide fields at their start values.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -30,7 +31,7 @@ class V2DTest : public ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     root_ = fs::temp_directory_path() /
-            ("sy_v2d_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("sy_v2d_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "scenes");
     fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "templates", root_ / "templates");
