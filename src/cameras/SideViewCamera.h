@@ -10,7 +10,7 @@ class Vehicle2D;
 class SideViewCamera : public sy::Component {
   SY_COMPONENT(SideViewCamera)
  public:
-  sy::Vec3 offset{0, 2.5f, -16};
+  sy::Vec3 offset{0, 2.2f, -21};
   float lookAhead = 0.35f;  // seconds of travel the view leads by
   float follow = 4.0f;      // how briskly it catches up, per second
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "vehicles/Suspension2D.h"
 #include "vehicles/Vehicle2D.h"
@@ -189,14 +190,23 @@ void V2DGameSettingPanel::modelStatsRows() {
   auto n = [](auto count) { return std::to_string(count); };
   const std::string lines[] = {
       "Colliders: " + n(st.colliders().size()) + "   Renderers: " + n(st.renderers().size()),
-      "Meshes: " + n(st.meshes().size()) + "   Materials: " + n(st.materials().size()) +
-          "   Textures: " + n(st.textures().size()),
-      "Vertices: " + n(st.verts()) + "   Triangles: " + n(st.tris() / 3) +
-          "   Animations: " + n(st.animations().size()),
+      "Meshes: " + n(st.meshes().size()) + "   Materials: " + n(st.materials().size()),
+      "Textures: " + n(st.textures().size()) + "   Animations: " + n(st.animations().size()),
+      "Vertices: " + n(st.verts()) + "   Triangles: " + n(st.tris() / 3),
   };
-  startY += 15;
-  for (const std::string& line : lines) {
-    startY += 22;
-    sy::Gui::label({15, startY, position.width, kLabelH}, line);
+  // Below the wheel rows when they fit above the chooser's button row at the
+  // bottom of the screen; on short screens in a column of their own beside.
+  constexpr float kRow = 22;
+  const float rowsHeight = kRow * 4 + 8;
+  float x = 15, y = startY + 15;
+  if (y + rowsHeight > static_cast<float>(sy::Screen::height()) - 55) {
+    x = 345;
+    y = 70;
+    sy::Gui::box({335, y, 250, rowsHeight + 8}, "");
   }
+  for (const std::string& line : lines) {
+    sy::Gui::label({x, y, position.width, kLabelH}, line);
+    y += kRow;
+  }
+  startY = y;
 }

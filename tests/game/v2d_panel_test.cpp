@@ -123,7 +123,7 @@ TEST_F(Panel, AVehicleWithoutWheelsShowsNoWheelRows) {
   int frame = textsDrawn();
   EXPECT_EQ(wheelsTab, frame);
   // Info: speed and torque rows, "Wheels:" and the model rows, no wheel rows.
-  EXPECT_EQ(infoTab, frame + 4 + 1 + 3);
+  EXPECT_EQ(infoTab, frame + 4 + 1 + 4);
   Vehicle2DConctructor::AddWheel(bare);
   p->toolbarIndex = 2;
   EXPECT_EQ(textsDrawn(), infoTab + 5);  // name, speed pair, compression pair

@@ -147,8 +147,8 @@ VEHICLES = {
                  box("Bed", [-1.1, 0.8, 0], [1.8, 0.3, 1.15], "#24528a", "Paint")],
     },
     "BigFoot": {
-        "mass": 10, "com": [0, -0.35],
-        "drive": {"tiltPower": 28, "torque": 26, "maxSpeed": 13, "initialVelo": 1},
+        "mass": 10, "com": [0.15, -0.45],
+        "drive": {"tiltPower": 28, "torque": 22, "maxSpeed": 13, "initialVelo": 1},
         "chassis": [[0, 0.72, 0], [3.4, 0.7, 1.2]],
         "wheels": wheels([(1.35, True), (-1.35, True)], -0.9, 1.5, 0.4, drive(100, 20), mass=2, grip=1.4),
         "look": [box("Body", [0, 0.72, 0], [3.6, 0.7, 1.3], "#3fa34d", "Paint"),
@@ -181,19 +181,21 @@ def ground(name, x0, x1, color="#8d6e4a"):
 def course():
     import math
     objs = [ground("Ground", -40, 46), ground("Landing", 66, 170)]
-    # Three bumps: boxes turned 45 degrees and half buried.
+    # Three bumps: boxes turned 45 degrees and half buried. Pieces that dip
+    # into the ground are a little narrower than it, so their buried parts
+    # stay hidden behind its front face.
     for i, x in enumerate([14, 19, 24]):
-        objs.append(box("Bump%d" % (i + 1), [x, -0.55, 0], [1.6, 1.6, 6], "#a57c52", "Dirt",
+        objs.append(box("Bump%d" % (i + 1), [x, -0.55, 0], [1.6, 1.6, 5.6], "#a57c52", "Dirt",
                         collider=True, rotation=[0, 0, 45]))
     # The jump: a 14 degree ramp up to a lip over the gap, and a ramp down on the far side.
     ang, length = 14, 10.0
     rise = length * math.sin(math.radians(ang))
     cx = 46 - length * math.cos(math.radians(ang)) / 2
-    objs.append(box("JumpRamp", [cx, rise / 2 - 0.25, 0], [length, 0.5, 6], "#d9a862", "Ramp",
+    objs.append(box("JumpRamp", [cx, rise / 2 - 0.25, 0], [length, 0.5, 5.8], "#d9a862", "Ramp",
                     collider=True, rotation=[0, 0, ang]))
     objs.append(box("JumpBlock", [44.6, rise / 2 - 0.6, 0], [2.8, rise + 0.2, 6], "#b58b62", "Dirt",
                     collider=True))
-    objs.append(box("LandingRamp", [69.8, 0.6, 0], [8, 0.5, 6], "#d9a862", "Ramp",
+    objs.append(box("LandingRamp", [69.8, 0.6, 0], [8, 0.5, 5.8], "#d9a862", "Ramp",
                     collider=True, rotation=[0, 0, -8]))
     objs.append(box("Pit", [56, -7, 0], [20, 8, 6], "#5f4a33", "Dirt", collider=True))
     objs.append(box("WallStart", [-40.5, 2, 0], [1, 6, 6], "#6d5a46", "Wall", collider=True))
@@ -212,8 +214,8 @@ def scene():
          "components": [{"type": "RenderSettings", "skyTop": "#3f86d6", "skyHorizon": "#cfe6f5",
                          "fogDensity": 0.004}],
          "children": [{"name": "Sun", "rotation": [40, 30, 0], "components": [{"type": "Light"}]}]},
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -16],
-         "components": [{"type": "Camera", "fieldOfView": 50, "farClip": 500},
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, 4, -21],
+         "components": [{"type": "Camera", "fieldOfView": 40, "farClip": 500},
                         {"type": "SideViewCamera"}]},
         course(),
         {"name": "StartingPos", "position": SPAWN},
