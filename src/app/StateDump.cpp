@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "platform/Engine.h"
-#include "platform/Json.h"
+#include "platform/json/Json.h"
 #include "platform/Settings.h"
 #include "platform/TypeInfo.h"
 

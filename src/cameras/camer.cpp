@@ -59,7 +59,27 @@ sy::Rect camer::skipRect(int w, int h) {
   return {W / 1.5f, H / 10.0f, H / 3.0f, H / 6.0f};
 }
 
-void camer::ResetTimer() { startTime = sy::Time::time(); }
+void camer::ResetTimer() {
+  startTime = sy::Time::time();
+  stoppedAt_ = -1;
+  lastPassAt_ = -1;
+}
+
+void camer::freshRun() {
+  savePoint1 = false;
+  freshRun_ = true;
+}
+
+void camer::StopTimer() {
+  // Stopped at the time last shown, so the time noted at the line, the HUD
+  // and the rating all read the same second.
+  if (stoppedAt_ < 0) stoppedAt_ = lastPassAt_ >= 0 ? lastPassAt_ : sy::Time::time();
+}
+
+bool camer::holdsVehicle() {
+  const camer* c = current_.get();
+  return c && c->enabled() && c->gameObject().activeInHierarchy() && gameActive < 1;
+}
 
 void camer::awake() {
   const std::string scene = Engine::get().sceneName();
@@ -71,15 +91,27 @@ void camer::awake() {
   // thresholds and the next button read it: take it from the course name.
   if (course::isTruckCourse(scene))
     Motorcycle_Controller::CurrentLevel = course::courseNumber(scene, course::kTruckNumberAt);
+  current_ = this;
+  // Stopped at a finish of an earlier scene: this course's clock runs again.
+  stoppedAt_ = -1;
+  if (freshRun_) {
+    freshRun_ = false;
+    ResetTimer();
+  }
+  // Until the first follow frame says so, a pending intro holds the vehicle;
+  // the class-wide value may still say 1 from the course before.
+  gameActive = helpDisplayed && camDelay + 1 >= 400 ? 1 : 0;
   spawnVehicle();
   LevelName = scene;
   if (camDelay >= 501) {
-    // The intro has been played in this run of the app: start where the
-    // vehicle is about to be followed.
-    if (savePoint1)
-      transform().setPosition(BodyTriggerCs::SavedPos);
-    else if (CameraPos)
-      transform().setPosition(CameraPos->transform().position());
+    // The intro has been played in this run of the app: start framing the
+    // vehicle wherever it was created (the start, or a save point), not at
+    // the course start (the spawn has already spent the save-point flag).
+    if (CameraPos) transform().setPosition(CameraPos->transform().position());
+    if (player) {
+      ViewingPosCheck(player->transform().position() + relCameraPos);
+      snapToFollow();
+    }
   }
 }
 
@@ -233,7 +265,9 @@ void camer::onGUI() {
       snapToFollow();
     }
   }
-  TimerValues t = timerValues(countDownSeconds, sy::Time::time(), startTime);
+  const float now = timerStopped() ? stoppedAt_ : sy::Time::time();
+  lastPassAt_ = now;
+  TimerValues t = timerValues(countDownSeconds, now, startTime);
   restSeconds = t.restSeconds;
   roundedRestSeconds = t.roundedRestSeconds;
   displaySeconds = t.displaySeconds;

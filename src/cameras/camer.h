@@ -56,6 +56,16 @@ class camer : public sy::Component {
   void onGUI() override;
 
   static void ResetTimer();
+  // A retry (pause panel, driver-fall replay): the next course load is a new
+  // run from the start line, its clock starting with that load.
+  static void freshRun();
+  // The finish line: the clock stops at the time the run is rated by, and
+  // the HUD and the level-complete screen show that time.
+  static void StopTimer();
+  static bool timerStopped() { return stoppedAt_ >= 0; }
+  // Whether the vehicle must stand still: a level camera is playing the
+  // intro, so the clock has not started yet.
+  static bool holdsVehicle();
   bool ViewingPosCheck(sy::Vec3 checkPos);
   void SmoothLookAt();
   void MovementControl(sy::Vec2 position);
@@ -82,4 +92,9 @@ class camer : public sy::Component {
   void introStep();
   sy::Vec3 lookTarget() const;
   void snapToFollow();
+
+  static inline bool freshRun_ = false;
+  static inline float stoppedAt_ = -1;  // game time the clock stopped at; -1 runs
+  static inline float lastPassAt_ = -1;  // game time of the last timer update
+  static inline sy::Ref<camer> current_;
 };

@@ -29,7 +29,10 @@ void camTrigger::start() {
   savePoint = banner;
   savePointText = banner ? banner->getComponent<sy::ScreenImage>() : nullptr;
   if (!savePointText) {
-    sy::log::error("camTrigger: the course has no screen image \"savePointText\"");
+    // Without the banner there is nothing to slide; the flags are still set.
+    savePoint.reset();
+    sy::log::error("camTrigger on '" + name() + "': field 'savePointText' is empty (the course has no screen image "
+                   "\"savePointText\")");
     return;
   }
   const int w = sy::Screen::width();
@@ -51,6 +54,7 @@ void camTrigger::reached(const std::string& objectName) {
     return;
   }
   sy::GameObject* banner = savePoint.get();
+  if (!banner) return;
   sy::Tween::fadeTo(banner, fade(1, 1, 1, "easeOutQuint"));
   sy::Tween::moveTo(banner, moveX(slideTo, 1, 1, "easeOutQuint"));
   startRoutine(savePWait());
@@ -59,6 +63,7 @@ void camTrigger::reached(const std::string& objectName) {
 sy::Routine camTrigger::savePWait() {
   co_await sy::WaitSeconds{2.0f};
   sy::GameObject* banner = savePoint.get();
+  if (!banner) co_return;
   sy::Tween::fadeTo(banner, fade(0, 1.5f, 1, "easeOutSine"));
   sy::Tween::moveTo(banner, moveX(0.8f, 1.5f, 1, "easeOutSine"));
 }

@@ -153,6 +153,9 @@ class Engine {
 
  private:
   Engine() = default;
+  // Waits that land within this of their time resume now, so a 1 s wait at a
+  // fixed 1/60 s frame resumes on frame 60 and not on 61 through rounding.
+  static constexpr double kTimeSlack = 1e-6;
   struct RoutineSlot {
     Component* owner;
     std::weak_ptr<char> alive;

@@ -168,9 +168,10 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
       c.verb = "accel";
       c.vector = {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
     } else if (cmd == "call") {
-      if (w.size() != 3 || w[2].find('.') == std::string::npos) return bad("expected call Class.operation");
+      if (w.size() < 3 || w[2].find('.') == std::string::npos) return bad("expected call Class.operation [ARG]");
       c.verb = "call";
       c.text = w[2];
+      c.argument = restAfter(line, 3);
     } else if (cmd == "set") {
       c.text = restAfter(line, 2);
       size_t eq = c.text.find('=');
@@ -273,7 +274,12 @@ void ScriptedInput::run(const ScriptCommand& c) {
       log::warning("script line " + std::to_string(c.line) + ": " + cls + " has no operation " + op);
       return;
     }
-    info->call(*target, Arg{});
+    if (c.argument.empty()) {
+      info->call(*target, Arg{});
+    } else {
+      const Value arg(c.argument);
+      info->call(*target, Arg(arg));
+    }
   } else if (v == "set") {
     size_t eq = c.text.find('=');
     std::string err;

@@ -9,7 +9,8 @@
 //   tap X Y            button 0 down on this frame, up on the next
 //   press OBJECT       a tap at the centre of the object's screen rectangle
 //   axis NAME VALUE    | accel X Y Z
-//   call Class.operation | set Class.field=VALUE | load SCENE
+//   call Class.operation [ARG]   ARG (the rest of the line) is passed as text
+//   set Class.field=VALUE | load SCENE
 //   screenshot FILE    | quit
 //
 // Blank lines and lines starting with '#' are ignored. A malformed line is an
@@ -30,6 +31,7 @@ struct ScriptCommand {
   int line = 0;
   std::string verb;  // "key down", "tap", "call", ...
   std::string text;  // name, object, Class.operation, Class.field=VALUE, scene, file
+  std::string argument;  // call: the text argument, empty for none
   int id = 0;        // button or finger
   Vec2 position;
   float value = 0;

@@ -1,6 +1,7 @@
 #include "platform/TypeInfo.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 
@@ -93,6 +94,11 @@ static bool numbers(const Value& v, size_t minN, size_t maxN, float* out, const 
   for (size_t i = 0; i < v.size(); ++i) {
     if (!v[i].isNumber()) return mismatch(want, v, err);
     out[i] = static_cast<float>(v[i].asNumber());
+    // Too large for a float, or infinite in the file: no pose or force can use it.
+    if (!std::isfinite(out[i])) {
+      err = std::string("expected ") + want + " of finite numbers, item " + std::to_string(i) + " is not finite";
+      return false;
+    }
   }
   return true;
 }

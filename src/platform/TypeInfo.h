@@ -7,7 +7,9 @@
 // In the header of a component:   class camer : public sy::Component { SY_COMPONENT(camer) ... };
 // In its .cpp:                     SY_REGISTER(camer) { t.field("camDelay", &camer::camDelay); ... }
 //                                  SY_CLASS_FIELD(camer, camDelay);
-// A component deriving from another one uses SY_REGISTER_DERIVED(Derived, Base).
+// A component deriving from another one uses SY_REGISTER_DERIVED(Derived, Base);
+// a base that files never make alone, SY_REGISTER_BASE(Base). Fields behind
+// accessors: t.property("mass", &Rigidbody::mass, &Rigidbody::setMass).
 
 #include <functional>
 #include <string>
@@ -213,6 +215,40 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field read and written through the component's accessors, for
+  // settings that must reach an engine object behind the component.
+  template <class G, class S, class MG, class MS>
+  TypeBuilder& property(const std::string& name, G (MG::*get)() const, void (MS::*set)(S)) {
+    static_assert(std::is_base_of_v<MG, C> && std::is_base_of_v<MS, C>);
+    using T = std::remove_cvref_t<G>;
+    static_assert(std::is_same_v<T, std::remove_cvref_t<S>>, "getter and setter disagree on the type");
+    FieldInfo f;
+    f.name = name;
+    f.kind = ValueTraits<T>::kind;
+    f.set = [set](Component& c, const Value& v, LoadContext* ctx, std::string& e) {
+      T x{};
+      if (!ValueTraits<T>::from(v, x, ctx, e)) return false;
+      (static_cast<C&>(c).*set)(x);
+      return true;
+    };
+    f.get = [get](const Component& c) { return ValueTraits<T>::to((static_cast<const C&>(c).*get)()); };
+    t_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A field with a reader of its own: `set(C&, const Value&, std::string& error)`
+  // and `get(const C&) -> Value`; `kind` says what a file must give.
+  template <class Set, class Get>
+  TypeBuilder& custom(const std::string& name, const std::string& kind, Set set, Get get) {
+    FieldInfo f;
+    f.name = name;
+    f.kind = kind;
+    f.set = [set](Component& c, const Value& v, LoadContext*, std::string& e) { return set(static_cast<C&>(c), v, e); };
+    f.get = [get](const Component& c) { return Value(get(static_cast<const C&>(c))); };
+    t_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   template <class M>
   TypeBuilder& op(const std::string& name, void (M::*fn)()) {
     t_.operations.push_back({name, [fn](Component& c, const Arg&) { (static_cast<C&>(c).*fn)(); }});
@@ -316,14 +352,14 @@ struct ClassFieldRegistrar {
                                                                           \
  private:
 
-#define SY_REGISTER_IMPL(T, BASE_EXPR)                                                   \
+#define SY_REGISTER_IMPL(T, BASE_EXPR, CREATE)                                           \
   static void sy_describe_##T(::sy::TypeBuilder<T>& t);                                  \
   const ::sy::TypeInfo& T::staticType() {                                                \
     static const ::sy::TypeInfo* info = [] {                                             \
       auto* ti = new ::sy::TypeInfo;                                                     \
       ti->name = #T;                                                                     \
       ti->base = BASE_EXPR;                                                              \
-      ti->create = [] { return std::unique_ptr<::sy::Component>(new T()); };           \
+      ti->create = CREATE;                                                               \
       ::sy::TypeBuilder<T> b(*ti);                                                       \
       sy_describe_##T(b);                                                                \
       return ti;                                                                         \
@@ -333,8 +369,11 @@ struct ClassFieldRegistrar {
   static ::sy::detail::TypeRegistrar sy_registrar_##T(T::staticType());                 \
   static void sy_describe_##T([[maybe_unused]] ::sy::TypeBuilder<T>& t)
 
-#define SY_REGISTER(T) SY_REGISTER_IMPL(T, nullptr)
-#define SY_REGISTER_DERIVED(T, BASE) SY_REGISTER_IMPL(T, &BASE::staticType())
+#define SY_MAKE(T) [] { return std::unique_ptr<::sy::Component>(new T()); }
+#define SY_REGISTER(T) SY_REGISTER_IMPL(T, nullptr, SY_MAKE(T))
+#define SY_REGISTER_DERIVED(T, BASE) SY_REGISTER_IMPL(T, &BASE::staticType(), SY_MAKE(T))
+// A base whose fields its derived types share; files never make it on its own.
+#define SY_REGISTER_BASE(T) SY_REGISTER_IMPL(T, nullptr, nullptr)
 
 #define SY_CLASS_FIELD(CLASS, FIELD) \
   static ::sy::detail::ClassFieldRegistrar sy_cf_##CLASS##_##FIELD(#CLASS "." #FIELD, &CLASS::FIELD)

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Json.h"
+#include "platform/json/Json.h"
 
 namespace sy {
 

@@ -1,7 +1,9 @@
 #pragma once
 // A screen image that acts as a button: a press inside its screen rectangle
 // (pointer button 0 going down) sends `message` to `target`, as scene-bound
-// buttons do. Only while the image is drawn (enabled, on an active object).
+// buttons do, with `argument` as its text argument when one is given
+// (OnButtonClick("Retry")). Only while the image is drawn (enabled, on an
+// active object).
 
 #include <string>
 
@@ -12,6 +14,7 @@ class ImageButton : public sy::Component {
  public:
   sy::Ref<sy::GameObject> target;  // this object when empty
   std::string message;
+  std::string argument;
   int presses = 0;
 
   void update() override;

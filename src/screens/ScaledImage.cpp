@@ -3,7 +3,12 @@
 #include "core/ScreenLayout.h"
 
 void ScaledImage::start() {
-  if (auto* img = gameObject().getComponent<sy::ScreenImage>()) ScreenLayout::sizeToScreenWidth(*img);
+  sy::ScreenImage* img = gameObject().getComponent<sy::ScreenImage>();
+  if (!img) return;
+  if (fill)
+    ScreenLayout::fillScreen(*img, false);
+  else
+    ScreenLayout::sizeToScreenWidth(*img);
 }
 
-SY_REGISTER(ScaledImage) {}
+SY_REGISTER(ScaledImage) { t.field("fill", &ScaledImage::fill); }

@@ -49,8 +49,9 @@ void pauseScreen::MovementControl(sy::Vec2 position) { buttons_.click(position);
 void pauseScreen::Retry() {
   sy::log::debug("Retry");
   JControlledCar::gamePause = false;
-  // A restart is from the start line, not from the first save point.
-  camer::savePoint1 = false;
+  // A restart is a new run: from the start line, not the first save point,
+  // and on a clock of its own rather than the one still running.
+  camer::freshRun();
   sy::Engine::get().loadScene(levelName);
   sy::Time::setTimeScale(1);
 }

@@ -139,10 +139,12 @@ void JControlledCar::drivingStep() {
   sy::Rigidbody* rb = body();
   if (rb) rb->addForce(sy::Physics::gravity() * rb->mass() / 2.0f, sy::ForceMode::Force);
 
-  accelarate = multitouchdemo::accelG;
-  deAccelarate = multitouchdemo::deAccelG;
-  ltilt = multitouchdemo::Left;
-  rtilt = multitouchdemo::Right;
+  // Nothing moves the truck before the course clock starts.
+  const bool live = !camer::holdsVehicle();
+  accelarate = live && multitouchdemo::accelG;
+  deAccelarate = live && multitouchdemo::deAccelG;
+  ltilt = live && multitouchdemo::Left;
+  rtilt = live && multitouchdemo::Right;
   groundhit = grounded;
 
   if (activeCheck && !activeCheck->activeInHierarchy()) return;
@@ -184,10 +186,22 @@ bool JControlledCar::fallLimit() {
 
 void JControlledCar::flipCheck() {
   truck::Flip f = truck::checkFlip(totalRotation);
-  if (f != truck::Flip::None) FlipEffect(truck::flipText(f));
+  if (f != truck::Flip::None) sy::log::debug(std::string("flip ") + truck::flipText(f) + ", shown once landed");
+  truck::stuntDone(stunt_, f);
+  truck::Flip landed = truck::stuntStep(stunt_, grounded, driverSeated());
+  if (landed == truck::Flip::None) return;
+  sy::log::debug(std::string("stunt ") + truck::flipText(landed));
+  FlipEffect(truck::flipText(landed));
 }
 
-bool JControlledCar::driverSeated() const { return playerAnim && playerAnim->transform().parent() != nullptr; }
+bool JControlledCar::driverSeated() const {
+  if (!playerAnim) return false;
+  // The figure hangs under the thrown-off part of the driver, so having a
+  // parent is not enough: it must still hang in this truck.
+  for (const sy::Transform* t = playerAnim->transform().parent(); t; t = t->parent())
+    if (t == &transform()) return true;
+  return false;
+}
 
 void JControlledCar::playDriver(const char* clip) {
   if (!clip || !playerAnim) return;
@@ -248,10 +262,22 @@ void JControlledCar::onTriggerEnter(sy::Collider& other) {
     startRoutine(savePWait());
   } else if (n == "DestinationPoint") {
     if (!driverSeated()) return;
+    finishMoment();
     startRoutine(lCompleteWait());
     totalSeconds = camer::roundedRestSeconds;
     sy::log::debug("TotalScore " + std::to_string(totalSeconds));
   }
+}
+
+void JControlledCar::finishMoment() {
+  if (camer::timerStopped()) return;  // every part of the truck enters the line
+  camer::StopTimer();
+  stunt_ = {};
+  sy::ParticleSystem* fx = particles(flipEffect);
+  if (!fx) return;
+  fx->setEnableEmission(true);
+  fx->play();
+  flipEffect->transform().setLocalPosition(Motorcycle_Controller::effectposi);
 }
 
 sy::Routine JControlledCar::savePWait() {

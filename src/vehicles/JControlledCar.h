@@ -64,9 +64,12 @@ class JControlledCar : public sy::CarBase {
   // True when the course is being reloaded.
   bool fallLimit();
   void flipCheck();
+  // The finish line crossed with the driver aboard: the clock stops, fireworks.
+  void finishMoment();
 
  private:
   bool driverSeated() const;
   void playDriver(const char* clip);
   void setDust(bool emit);
+  truck::PendingStunt stunt_;
 };

@@ -69,6 +69,8 @@ void playerColDetect::onGUI() {
   const float w = static_cast<float>(sy::Screen::width()), h = static_cast<float>(sy::Screen::height());
   if (sy::Gui::button(sy::Rect(w / 2.0f, h / 2.0f, 100.0f, 50.0f), "Replay")) {
     showButons = false;
+    // A replay is a new run from the start, timed on its own clock.
+    camer::freshRun();
     sy::Engine::get().loadScene(levelName);
     sy::Time::setTimeScale(1);
   }

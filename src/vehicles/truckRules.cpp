@@ -50,6 +50,25 @@ const char* flipText(Flip f) {
   }
 }
 
+void stuntDone(PendingStunt& p, Flip f) {
+  if (f == Flip::None) return;
+  p.flip = f;
+  p.groundedSteps = 0;
+}
+
+Flip stuntStep(PendingStunt& p, bool onGround, bool driverSeated) {
+  if (p.flip == Flip::None) return Flip::None;
+  if (!driverSeated) {
+    p = {};
+    return Flip::None;
+  }
+  p.groundedSteps = onGround ? p.groundedSteps + 1 : 0;
+  if (p.groundedSteps < kLandedSteps) return Flip::None;
+  Flip f = p.flip;
+  p = {};
+  return f;
+}
+
 const char* tiltStep(Tilt& t, bool pressed, const char* pressClip, const char* releaseClip) {
   if (pressed) {
     t.relCount = 0;

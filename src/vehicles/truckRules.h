@@ -47,6 +47,19 @@ enum class Flip { None, Back, Front };
 Flip checkFlip(float& totalRotation);
 const char* flipText(Flip f);  // "Back Flip", "Front Flip", ""
 
+// A flip is only shown once the truck has come down on its wheels and the
+// run goes on: it waits while the truck is in the air, counts physics steps
+// on the ground, and is dropped when the driver is thrown off.
+inline constexpr int kLandedSteps = 15;  // 0.3 s on the wheels
+struct PendingStunt {
+  Flip flip = Flip::None;
+  int groundedSteps = 0;
+};
+// A new flip replaces one still waiting (the later text wins).
+void stuntDone(PendingStunt& p, Flip f);
+// One physics step; returns the flip to show now, or None.
+Flip stuntStep(PendingStunt& p, bool onGround, bool driverSeated);
+
 // Tilt button bookkeeping (per physics step). While pressed the release count
 // is 0 and the press count grows; the first pressed step asks for the press
 // animation. Once pressed at least once, released steps grow the release

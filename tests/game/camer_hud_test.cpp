@@ -1,6 +1,7 @@
 // The course timer HUD, and the level camera template it ships in.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,7 +53,7 @@ class CourseTimerHudRun : public CourseTest {
  protected:
   void SetUp() override {
     CourseTest::SetUp();
-    root_ = fs::temp_directory_path() / "sy_hud_course";
+    root_ = fs::temp_directory_path() / ("sy_hud_course_" + std::to_string(::getpid()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "scenes");
     fs::create_directories(root_ / "templates");

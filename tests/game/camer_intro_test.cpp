@@ -180,6 +180,59 @@ TEST_F(CamerIntro, SkipStartsTheTimerAtThePress) {
   EXPECT_FLOAT_EQ(camer::startTime, atSkip);
 }
 
+TEST_F(CamerIntro, TheIntroHoldsTheVehicleUntilTheClockStarts) {
+  EXPECT_FALSE(camer::holdsVehicle()) << "no level camera, nothing held";
+  camer::gameActive = 1;  // left over from a course before
+  startCourse(0);
+  EXPECT_TRUE(camer::holdsVehicle()) << "from creation on, before the first intro frame";
+  frames(399);
+  EXPECT_TRUE(camer::holdsVehicle()) << "the last intro frame";
+  frames(1);
+  EXPECT_FALSE(camer::holdsVehicle());
+  // A reload after the intro was played does not hold the vehicle at all.
+  ASSERT_TRUE(Engine::get().loadSceneNow("VelkLevel-1"));
+  EXPECT_FALSE(camer::holdsVehicle());
+}
+
+TEST_F(CamerIntro, ARetryStartsAClockOfItsOwnAReloadKeepsTheRunning) {
+  startCourse(0);
+  pressSkip();
+  frames(600);
+  EXPECT_EQ(camer::roundedRestSeconds, -10);
+  // A fall reloads the course: the run goes on, and so does its clock.
+  ASSERT_TRUE(Engine::get().loadSceneNow("VelkLevel-1"));
+  frames(60);
+  EXPECT_EQ(camer::roundedRestSeconds, -11);
+  // A retry is a new run.
+  camer::savePoint1 = true;
+  camer::freshRun();
+  EXPECT_FALSE(camer::savePoint1) << "from the start line";
+  ASSERT_TRUE(Engine::get().loadSceneNow("VelkLevel-1"));
+  frames(60);
+  EXPECT_EQ(camer::roundedRestSeconds, -1);
+  ASSERT_TRUE(Engine::get().loadSceneNow("VelkLevel-1"));
+  frames(60);
+  EXPECT_EQ(camer::roundedRestSeconds, -2) << "only the one load after the retry restarts it";
+}
+
+TEST_F(CamerIntro, TheClockStopsAtTheFinishAtTheTimeLastShown) {
+  startCourse(0);
+  pressSkip();
+  frames(30 * 60 + 20);  // 30.33 s: the clock shows 30
+  EXPECT_EQ(camer::displaySeconds, 30);
+  camer::StopTimer();
+  camer::StopTimer();  // every part of the truck crosses the line; the first counts
+  frames(120);
+  EXPECT_TRUE(camer::timerStopped());
+  EXPECT_EQ(camer::displaySeconds, 30);
+  EXPECT_EQ(camer::roundedRestSeconds, -30);
+  // The next course (or a restart of the clock) runs again.
+  ASSERT_TRUE(Engine::get().loadSceneNow("VelkLevel-1"));
+  EXPECT_FALSE(camer::timerStopped());
+  frames(60);
+  EXPECT_EQ(camer::displaySeconds, 33);
+}
+
 TEST(CamerTimer, ValuesAtSampleTimes) {
   struct Case {
     int countDown;

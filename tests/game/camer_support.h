@@ -4,6 +4,7 @@
 // and small input helpers.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -68,7 +69,7 @@ class CourseTest : public ::testing::Test {
     sy::Gui::install(false);
     resetClassFields();
     dataDir_ = std::filesystem::temp_directory_path() /
-               ("sy_course_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               ("sy_course_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dataDir_);
     sy::Settings::open(dataDir_.string());
   }

@@ -3,6 +3,7 @@
 // the motorcycle road.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -31,7 +32,7 @@ class LevelComplete : public CourseTest {
   void SetUp() override {
     CourseTest::SetUp();
     root_ = fs::temp_directory_path() /
-            ("sy_lc_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("sy_lc_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "scenes");
     const fs::path assets = STUNTYARD_ASSET_DIR;

@@ -2,6 +2,7 @@
 // the screen width, and what each of its buttons does to a paused course.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -27,7 +28,7 @@ class PausePanel : public CourseTest {
     CourseTest::SetUp();
     JControlledCar::gamePause = false;
     root_ = fs::temp_directory_path() /
-            ("sy_pause_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("sy_pause_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "scenes");
     const fs::path assets = STUNTYARD_ASSET_DIR;

@@ -175,9 +175,12 @@ TEST_F(DriverFall, ReplayButtonOnlyWhenAsked) {
     p->showButons = c.show;
     steps(1, kFrame);
     sy::Time::setTimeScale(0.25f);
+    camer::savePoint1 = true;
     sy::Ref<sy::GameObject> m = marker();
     tapGui(sy::Rect(640, 360, 100, 50));
     EXPECT_EQ(!m, c.reloads);
+    // A replay is a new run from the start line, not a reload at the save point.
+    EXPECT_EQ(camer::savePoint1, !c.reloads);
     EXPECT_EQ(sy::Time::timeScale(), c.reloads ? 1.0f : 0.25f);
     if (c.reloads) {
       EXPECT_EQ(sy::Engine::get().sceneName(), "TruckYard");

@@ -92,7 +92,9 @@ TEST_F(SavePointRuns, ReloadsAfterASavePointThenFromTheStartAgain) {
   ASSERT_TRUE(Engine::get().loadSceneNow("VelkLevel-1"));
   expectAt(truckPosition(), {0, 1.5f, 120}, "first reload");
   EXPECT_FALSE(camer::savePoint1);
-  expectAt(levelCamera()->transform().position(), kCameraPos, "camera after the intro was played");
+  // The intro was played: the camera starts framing the truck at the save
+  // point, not at the course start.
+  expectAt(levelCamera()->transform().position(), Vec3{0, 1.5f, 120} + Vec3{-3, 3, -10}, "camera after the intro");
 
   // The next fall without passing the gate again starts from the start point.
   ASSERT_TRUE(Engine::get().loadSceneNow("VelkLevel-1"));
@@ -118,12 +120,13 @@ TEST_F(SavePointRuns, SavePointOneGateRecordsNoPosition) {
   expectAt(truckPosition(), {0, 0, 0}, "default SavedPos");
 }
 
-TEST_F(SavePointRuns, CourseIgnoringSavePointsStartsTheCameraAtTheSavedSpot) {
+TEST_F(SavePointRuns, CourseIgnoringSavePointsStartsTheCameraFramingTheTruck) {
   camer::camDelay = 600;
   camer::savePoint1 = true;
   BodyTriggerCs::SavedPos = {2, 3, 80};
   ASSERT_TRUE(Engine::get().loadSceneNow("VelkLevel-3"));
-  expectAt(levelCamera()->transform().position(), {2, 3, 80}, "camera");
+  // The truck starts at the start line; the camera frames it there.
+  expectAt(levelCamera()->transform().position(), truckPosition() + Vec3{-3, 3, -10}, "camera");
   EXPECT_TRUE(camer::savePoint1);
 }
 

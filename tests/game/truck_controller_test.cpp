@@ -29,6 +29,23 @@ void hold(JControlledCar* car) {
   car->body()->setVelocity({0, 0, 0});
 }
 
+// Sets the held truck down upright on the yard and lets it settle; returns the
+// physics steps on the ground, counting the first touch, until the flip text
+// appeared (0 when it never did).
+int land(JControlledCar* car) {
+  int firstOnGround = 0;
+  car->transform().setRotation(sy::Quat::identity());
+  car->transform().setPosition({0, 1.2f, 0});
+  car->body()->setKinematic(false);
+  car->body()->setVelocity({0, 0, 0});
+  for (int i = 1; i <= 120; ++i) {
+    sy::Engine::get().runFrame(trucktest::kStep);
+    if (!firstOnGround && sy::CarBase::grounded) firstOnGround = i;
+    if (!textOf("TextOnFlip")->text.empty()) return i - firstOnGround + 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 TEST_F(TruckTest, CreationFindsTheCourseObjectsAndFacesAlongZ) {
@@ -285,7 +302,7 @@ TEST_F(TruckTest, TiltInTheAirTurnsFasterAndPlaysTheDriverAnimations) {
   EXPECT_EQ(anim->currentClip(), "CharAnim_Front2");
 }
 
-TEST_F(TruckTest, BackFlipShowsTextAndFireworksThenClears) {
+TEST_F(TruckTest, BackFlipShowsOnceLandedThenClears) {
   JControlledCar* car = spawn("TruckYard", "monsterbike", {0, 20, 0});
   ASSERT_NE(car, nullptr);
   steps(1);
@@ -295,14 +312,15 @@ TEST_F(TruckTest, BackFlipShowsTextAndFireworksThenClears) {
     car->transform().rotate(sy::Vec3::right(), -10.0f, sy::Space::Self);
     steps(1);
   }
-  EXPECT_EQ(textOf("TextOnFlip")->text, "");
   EXPECT_NEAR(car->totalRotation, -340.0f, 0.05f);
   car->transform().rotate(sy::Vec3::right(), -10.0f, sy::Space::Self);
-  steps(1);  // the frame counts 350 after its physics step...
-  EXPECT_EQ(textOf("TextOnFlip")->text, "");
-  steps(1);  // ...and the next physics step shows the flip
-  EXPECT_EQ(textOf("TextOnFlip")->text, "Back Flip");
+  steps(2);  // the frame counts 350, the next physics step takes the flip...
   EXPECT_EQ(car->totalRotation, 0.0f);
+  steps(30);
+  EXPECT_EQ(textOf("TextOnFlip")->text, "") << "...but shows nothing while the truck is in the air";
+  int shownAfter = land(car);
+  EXPECT_EQ(shownAfter, truck::kLandedSteps);
+  EXPECT_EQ(textOf("TextOnFlip")->text, "Back Flip");
   ASSERT_NE(fireworks(), nullptr);
   EXPECT_TRUE(fireworks()->isPlaying());
   EXPECT_TRUE(fireworks()->enableEmission);
@@ -330,11 +348,31 @@ TEST_F(TruckTest, FrontFlipOverSeveralJumps) {
   turn(20, 10.0f);  // 200 nose-down
   steps(30);        // level flight, nothing added
   EXPECT_NEAR(car->totalRotation, 200.0f, 0.05f);
-  EXPECT_EQ(textOf("TextOnFlip")->text, "");
   turn(15, 10.0f);  // 350 in all
   steps(1);
-  EXPECT_EQ(textOf("TextOnFlip")->text, "Front Flip");
   EXPECT_EQ(car->totalRotation, 0.0f);
+  EXPECT_GT(land(car), 0);
+  EXPECT_EQ(textOf("TextOnFlip")->text, "Front Flip");
+}
+
+TEST_F(TruckTest, AFlipEndingInACrashShowsNothing) {
+  sy::log::Capture cap;
+  JControlledCar* car = spawn("TruckYard", "monsterbike", {0, 20, 0});
+  ASSERT_NE(car, nullptr);
+  steps(1);
+  hold(car);
+  car->totalRotation = 341;
+  steps(1);
+  EXPECT_EQ(car->totalRotation, 0.0f);
+  // The roof comes down first: the driver's part of the truck is thrown off
+  // (the animated figure still hangs under it), then the wheels touch.
+  sy::GameObject* thrown = sy::Engine::get().find("charwithanimray");
+  ASSERT_NE(thrown, nullptr);
+  thrown->transform().setParent(nullptr);
+  land(car);
+  EXPECT_EQ(textOf("TextOnFlip")->text, "");
+  EXPECT_FALSE(fireworks()->isPlaying());
+  EXPECT_FALSE(cap.containsSubstring("stunt "));
 }
 
 TEST_F(TruckTest, WithTheDriverOffFlipsShowNothingAndTheFinishIsIgnored) {

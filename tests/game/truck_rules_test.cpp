@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cmath>
 
 #include "platform/CarBase.h"
@@ -138,6 +140,58 @@ TEST(TruckFlip, PitchStepSign) {
   EXPECT_NEAR(truck::pitchStep(pitched(0), pitched(-10)), -10.0f, 1e-3f);  // nose up: negative
   EXPECT_NEAR(truck::pitchStep(pitched(170), pitched(190)), 20.0f, 1e-3f);  // over the top
   EXPECT_FLOAT_EQ(truck::pitchStep(pitched(5), pitched(5)), 0.0f);
+}
+
+TEST(TruckFlip, ShownOnlyAfterLandingWithTheDriverAboard) {
+  using truck::Flip;
+  // Each row: a sequence of physics steps after a back flip was counted.
+  struct Step {
+    bool onGround, seated;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+    int shownAtStep;  // 1-based; 0 never
+  };
+  const Step air{false, true}, ground{true, true}, thrown{true, false};
+  auto repeat = [](Step s, int n) { return std::vector<Step>(static_cast<size_t>(n), s); };
+  auto join = [](std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const int n = truck::kLandedSteps;
+  const Case cases[] = {
+      {"landed at once", repeat(ground, n + 5), n},
+      {"air first, then landed", join(repeat(air, 10), repeat(ground, n)), 10 + n},
+      {"a bounce restarts the count", join(join(repeat(ground, n - 1), {air}), repeat(ground, n)), 2 * n},
+      {"driver thrown off", join(repeat(air, 3), repeat(thrown, n + 5)), 0},
+      {"thrown off while landing", join(repeat(ground, n - 1), repeat(thrown, 5)), 0},
+      {"never lands", repeat(air, 200), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    truck::PendingStunt p;
+    truck::stuntDone(p, Flip::Back);
+    int shownAt = 0, shows = 0;
+    for (size_t i = 0; i < c.steps.size(); ++i)
+      if (truck::stuntStep(p, c.steps[i].onGround, c.steps[i].seated) == Flip::Back) {
+        ++shows;
+        if (!shownAt) shownAt = static_cast<int>(i) + 1;
+      }
+    EXPECT_EQ(shownAt, c.shownAtStep);
+    EXPECT_LE(shows, 1) << "a flip is shown once";
+  }
+  // Nothing waiting: nothing shown; a later flip replaces one still waiting.
+  truck::PendingStunt idle;
+  for (int i = 0; i < 2 * n; ++i) EXPECT_EQ(truck::stuntStep(idle, true, true), Flip::None);
+  truck::PendingStunt both;
+  truck::stuntDone(both, Flip::Back);
+  truck::stuntDone(both, Flip::None);
+  EXPECT_EQ(both.flip, Flip::Back) << "no flip this step keeps the waiting one";
+  truck::stuntDone(both, Flip::Front);
+  Flip shown = Flip::None;
+  for (int i = 0; i < n; ++i) shown = truck::stuntStep(both, true, true);
+  EXPECT_EQ(shown, Flip::Front);
 }
 
 TEST(TruckFlip, ThresholdIsMoreThan340) {

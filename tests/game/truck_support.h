@@ -6,6 +6,7 @@
 // class-wide fields at their start values.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -47,7 +48,7 @@ class TruckTest : public ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     root_ = fs::temp_directory_path() /
-            ("sy_truck_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("sy_truck_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_);
     fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "templates", root_ / "templates");

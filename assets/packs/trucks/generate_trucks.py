@@ -5,6 +5,7 @@ monsterbike.json and monsterbike_truck2.json .. monsterbike_truck5.json.
 Every truck has the same working parts, which the truck controller, the
 driver fall detector and the rider body triggers look up:
   root            Rigidbody, chassis BoxCollider, JControlledCar, BodyTriggerCs,
+                  camTrigger (the save-point banner for "SavePoint1" / "SavePoint2"),
                   AudioSource (engine hum)
   front wheel x2, rear wheel x2
                   WheelCollider; child "model" is the visible wheel
@@ -264,6 +265,7 @@ def truck(name, t, body):
              "airAngularDrag": t["airAngularDrag"],
              "pauseStyle": "pauseButton"},
             {"type": "BodyTriggerCs"},
+            {"type": "camTrigger"},
             {"type": "AudioSource", "clip": "engine", "loop": True, "playOnAwake": True, "volume": 0.5},
         ],
         # Rear wheels first: the car base takes the last wheel's ground contact

@@ -37,8 +37,13 @@ def lay(items):
         meta = META[name]
         z0 = z + opt.get("gap", 0.0) + opt.get("dz", 0.0)
         y0 = opt.get("y", 0.0)
-        out.append({"name": "%02d %s" % (i, name), "template": "pieces/" + name,
-                    "position": [0, round(y0, 4), round(z0, 4)]})
+        inst = "%02d %s" % (i, name)
+        o = {"name": inst, "template": "pieces/" + name, "position": [0, round(y0, 4), round(z0, 4)]}
+        # Scene references resolve across the whole scene: point each copy at its own parts.
+        for ln in meta.get("links", []):
+            o.setdefault("override", []).append(
+                {"type": ln["type"], "path": ln["path"], ln["field"]: {"ref": "Course/%s/%s" % (inst, ln["target"])}})
+        out.append(o)
         marks.setdefault("layout", []).append((name, z0, y0))
         z = z0 + meta["length"]
     marks["end"] = (z, 0.0)
@@ -61,6 +66,15 @@ def screen_text(name, pos, size, color="#ffffff", anchor="MiddleCenter", text=""
     return {"name": name, "position": pos, "scale": [0, 0, 1],
             "components": [{"type": "ScreenText", "text": text, "font": font, "fontSize": size, "color": color,
                             "anchor": anchor}]}
+
+
+def save_banner():
+    """"savePointText": the truck writes "Save Point" on it at a "SavePoint",
+    the banner trigger slides it in and out at a "SavePoint1" (hidden until then)."""
+    o = screen_text("savePointText", [0.5, 0.2, 20], 40, color="#7fd4ff")
+    o["components"].append({"type": "ScreenImage", "pixelInset": [0, 0, 320, 160], "color": [0.1, 0.35, 0.7, 0.6],
+                            "texture": "panel"})
+    return o
 
 
 def pause_panel():
@@ -88,7 +102,7 @@ def hud():
     drawn untinted."""
     return [
         screen_text("TextOnFlip", [0.5, 0.72, 20], 56),
-        screen_text("savePointText", [0.5, 0.2, 20], 40, color="#7fd4ff"),
+        save_banner(),
         pause_panel(),
         screen_image("helpScreen", [0, 0, 40], [0, 0, 1280, 720], [1, 1, 1, 1], "panel"),
         screen_image("Acceleration", [0.85, 0.05, 10], [0, 0, 160, 160], [1, 1, 1, 0.8], "hud/btn_drive"),

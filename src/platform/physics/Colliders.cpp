@@ -209,18 +209,7 @@ Vec3 Collider::closestPoint(const Vec3& p) const {
 
 // ------------------------------------------------------------ scene tables
 
-// The base is not made from files on its own.
-const TypeInfo& Collider::staticType() {
-  static const TypeInfo* info = [] {
-    auto* ti = new TypeInfo;
-    ti->name = "Collider";
-    TypeBuilder<Collider> b(*ti);
-    b.field("isTrigger", &Collider::isTrigger).field("material", &Collider::material);
-    return ti;
-  }();
-  return *info;
-}
-static detail::TypeRegistrar sy_registrar_Collider(Collider::staticType());
+SY_REGISTER_BASE(Collider) { t.field("isTrigger", &Collider::isTrigger).field("material", &Collider::material); }
 
 SY_REGISTER_DERIVED(BoxCollider, Collider) { t.field("center", &BoxCollider::center).field("size", &BoxCollider::size); }
 

@@ -133,22 +133,14 @@ Vec3 ConfigurableJoint::currentPosition() const {
   return {c->getRelativePivotPosition(0), c->getRelativePivotPosition(1), c->getRelativePivotPosition(2)};
 }
 
-const TypeInfo& Joint::staticType() {
-  static const TypeInfo* info = [] {
-    auto* ti = new TypeInfo;
-    ti->name = "Joint";
-    TypeBuilder<Joint> b(*ti);
-    b.field("connectedBody", &Joint::connectedBody)
-        .field("anchor", &Joint::anchor)
-        .field("axis", &Joint::axis)
-        .field("breakForce", &Joint::breakForce)
-        .field("breakTorque", &Joint::breakTorque)
-        .field("enableCollision", &Joint::enableCollision);
-    return ti;
-  }();
-  return *info;
+SY_REGISTER_BASE(Joint) {
+  t.field("connectedBody", &Joint::connectedBody)
+      .field("anchor", &Joint::anchor)
+      .field("axis", &Joint::axis)
+      .field("breakForce", &Joint::breakForce)
+      .field("breakTorque", &Joint::breakTorque)
+      .field("enableCollision", &Joint::enableCollision);
 }
-static detail::TypeRegistrar sy_registrar_Joint(Joint::staticType());
 
 SY_REGISTER_DERIVED(FixedJoint, Joint) {}
 

@@ -328,21 +328,6 @@ bool Rigidbody::isSleeping() const {
 
 namespace {
 
-template <class T, class Get, class Set>
-void property(TypeInfo& ti, const std::string& name, Get get, Set set) {
-  FieldInfo f;
-  f.name = name;
-  f.kind = ValueTraits<T>::kind;
-  f.set = [set](Component& c, const Value& v, LoadContext* ctx, std::string& e) {
-    T x{};
-    if (!ValueTraits<T>::from(v, x, ctx, e)) return false;
-    set(static_cast<Rigidbody&>(c), x);
-    return true;
-  };
-  f.get = [get](const Component& c) { return ValueTraits<T>::to(get(static_cast<const Rigidbody&>(c))); };
-  ti.fields.push_back(std::move(f));
-}
-
 struct FlagName {
   const char* name;
   int value;
@@ -397,44 +382,25 @@ bool constraintsFrom(const Value& v, int& out, std::string& e) {
 
 }  // namespace
 
-const TypeInfo& Rigidbody::staticType() {
-  static const TypeInfo* info = [] {
-    auto* ti = new TypeInfo;
-    ti->name = "Rigidbody";
-    ti->create = [] { return std::unique_ptr<Component>(new Rigidbody()); };
-    property<float>(*ti, "mass", [](const Rigidbody& r) { return r.mass(); },
-                    [](Rigidbody& r, float v) { r.setMass(v); });
-    property<float>(*ti, "drag", [](const Rigidbody& r) { return r.drag(); },
-                    [](Rigidbody& r, float v) { r.setDrag(v); });
-    property<float>(*ti, "angularDrag", [](const Rigidbody& r) { return r.angularDrag(); },
-                    [](Rigidbody& r, float v) { r.setAngularDrag(v); });
-    property<bool>(*ti, "useGravity", [](const Rigidbody& r) { return r.useGravity(); },
-                   [](Rigidbody& r, bool v) { r.setUseGravity(v); });
-    property<bool>(*ti, "isKinematic", [](const Rigidbody& r) { return r.isKinematic(); },
-                   [](Rigidbody& r, bool v) { r.setKinematic(v); });
-    property<Vec3>(*ti, "centerOfMass", [](const Rigidbody& r) { return r.centerOfMass(); },
-                   [](Rigidbody& r, const Vec3& v) { r.setCenterOfMass(v); });
-    property<float>(*ti, "maxAngularVelocity", [](const Rigidbody& r) { return r.maxAngularVelocity(); },
-                    [](Rigidbody& r, float v) { r.setMaxAngularVelocity(v); });
-    property<Vec3>(*ti, "velocity", [](const Rigidbody& r) { return r.velocity(); },
-                   [](Rigidbody& r, const Vec3& v) { r.setVelocity(v); });
-    property<Vec3>(*ti, "angularVelocity", [](const Rigidbody& r) { return r.angularVelocity(); },
-                   [](Rigidbody& r, const Vec3& v) { r.setAngularVelocity(v); });
-    FieldInfo c;
-    c.name = "constraints";
-    c.kind = "a constraint name, a list of names or flags";
-    c.set = [](Component& comp, const Value& v, LoadContext*, std::string& e) {
-      int flags = 0;
-      if (!constraintsFrom(v, flags, e)) return false;
-      static_cast<Rigidbody&>(comp).setConstraints(flags);
-      return true;
-    };
-    c.get = [](const Component& comp) { return Value(static_cast<const Rigidbody&>(comp).constraints()); };
-    ti->fields.push_back(std::move(c));
-    return ti;
-  }();
-  return *info;
+SY_REGISTER(Rigidbody) {
+  t.property("mass", &Rigidbody::mass, &Rigidbody::setMass)
+      .property("drag", &Rigidbody::drag, &Rigidbody::setDrag)
+      .property("angularDrag", &Rigidbody::angularDrag, &Rigidbody::setAngularDrag)
+      .property("useGravity", &Rigidbody::useGravity, &Rigidbody::setUseGravity)
+      .property("isKinematic", &Rigidbody::isKinematic, &Rigidbody::setKinematic)
+      .property("centerOfMass", &Rigidbody::centerOfMass, &Rigidbody::setCenterOfMass)
+      .property("maxAngularVelocity", &Rigidbody::maxAngularVelocity, &Rigidbody::setMaxAngularVelocity)
+      .property("velocity", &Rigidbody::velocity, &Rigidbody::setVelocity)
+      .property("angularVelocity", &Rigidbody::angularVelocity, &Rigidbody::setAngularVelocity)
+      .custom(
+          "constraints", "a constraint name, a list of names or flags",
+          [](Rigidbody& r, const Value& v, std::string& e) {
+            int flags = 0;
+            if (!constraintsFrom(v, flags, e)) return false;
+            r.setConstraints(flags);
+            return true;
+          },
+          [](const Rigidbody& r) { return r.constraints(); });
 }
-static detail::TypeRegistrar sy_registrar_Rigidbody(Rigidbody::staticType());
 
 }  // namespace sy

@@ -1,6 +1,8 @@
 #pragma once
 // Bridge between sy::Value and nlohmann-json, for the few files that read or
-// write JSON. Include it only in .cpp files: the JSON header is heavy.
+// write JSON. Internal to the engine layer and the front-end: game code reads
+// scene values through platform/Value.h. Include it only in .cpp files: the
+// JSON header is heavy.
 
 #include <nlohmann/json.hpp>
 

@@ -1,0 +1,3 @@
+#include "course/truckCarrierVerticle.h"
+
+SY_REGISTER_DERIVED(truckCarrierVerticle, truckCarrier) {}

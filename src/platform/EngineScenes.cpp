@@ -1,0 +1,158 @@
+// Scene files by name or build index, the build list and template paths.
+
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/SceneBuilder.h"
+#include "platform/TypeInfo.h"
+
+namespace sy {
+
+namespace {
+// Scene loads in progress (hooks of a load may ask for another).
+int gLoadDepth = 0;
+}  // namespace
+
+static bool safeName(const std::string& n) {
+  if (n.empty() || n.size() > 200) return false;
+  if (n.find("..") != std::string::npos || n.front() == '/' || n.find('\\') != std::string::npos) return false;
+  for (unsigned char ch : n)
+    if (ch < 0x20) return false;
+  return true;
+}
+
+std::string Engine::scenePath(const std::string& name) const {
+  if (!safeName(name) || name.find('/') != std::string::npos) return {};
+  return assetRoot_ + "/scenes/" + name + ".json";
+}
+
+bool Engine::sceneExists(const std::string& name) const {
+  std::string p = scenePath(name);
+  return !p.empty() && SceneBuilder::fileExists(p);
+}
+
+std::string Engine::templateFile(const std::string& resourcePath) const {
+  if (!safeName(resourcePath)) return {};
+  for (const auto& pack : packs_) {
+    std::string p = assetRoot_ + "/packs/" + pack + "/" + resourcePath + ".json";
+    if (SceneBuilder::fileExists(p)) return p;
+  }
+  std::string p = assetRoot_ + "/templates/" + resourcePath + ".json";
+  return SceneBuilder::fileExists(p) ? p : std::string();
+}
+
+const std::vector<std::string>& Engine::buildList() {
+  if (!buildListLoaded_) {
+    buildListLoaded_ = true;
+    buildList_ = SceneBuilder::readBuildList(assetRoot_ + "/scenes/build.json");
+  }
+  return buildList_;
+}
+
+int Engine::sceneBuildIndex() const {
+  auto& list = const_cast<Engine*>(this)->buildList();
+  for (size_t i = 0; i < list.size(); ++i)
+    if (list[i] == sceneName_) return static_cast<int>(i);
+  return -1;
+}
+
+void Engine::loadScene(const std::string& name) {
+  if (!sceneExists(name)) {
+    log::error("cannot load scene '" + name + "': no file " +
+               (scenePath(name).empty() ? std::string("(bad name)") : scenePath(name)));
+    return;
+  }
+  // Asked for from a hook of a load in progress, it waits for the end of the
+  // next frame: loading now would free the scene whose hooks are running.
+  if (!inFrame_ && gLoadDepth == 0) {
+    loadSceneFile(name);
+    return;
+  }
+  pendingScene_ = name;
+}
+
+void Engine::loadScene(int index) {
+  auto& list = buildList();
+  if (index < 0 || index >= static_cast<int>(list.size())) {
+    log::error("cannot load scene " + std::to_string(index) + ": the build list has " +
+               std::to_string(list.size()) + " scenes");
+    return;
+  }
+  loadScene(list[index]);
+}
+
+bool Engine::loadSceneNow(const std::string& name) {
+  if (!sceneExists(name)) {
+    log::error("cannot load scene '" + name + "': no file " +
+               (scenePath(name).empty() ? std::string("(bad name)") : scenePath(name)));
+    return false;
+  }
+  return loadSceneFile(name);
+}
+
+bool Engine::loadSceneFile(const std::string& name) {
+  struct Depth {
+    Depth() { ++gLoadDepth; }
+    ~Depth() { --gLoadDepth; }
+  } depth;
+  SceneBuilder b(*this);
+  std::vector<std::unique_ptr<GameObject>> staged;
+  std::vector<std::string> packs;
+  if (!b.buildScene(scenePath(name), staged, packs) || !b.link(/*liveFallback=*/false)) {
+    log::error(b.error());
+    return false;
+  }
+  if (hooks_.sceneUnloading) hooks_.sceneUnloading();
+  // The old scene goes, all but the survivors.
+  std::vector<GameObject*> doomed;
+  for (auto& r : roots_)
+    if (!r->persistent_) doomed.push_back(r.get());
+  for (GameObject* o : doomed) destroyNow(o, true);
+  pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                       [](GameObject* o) { return !o->lifeToken(); }),
+                        pendingDestroy_.end());
+  freeGraveyard();
+
+  std::vector<Component*> survivors;
+  for (auto& r : roots_) {
+    std::vector<Component*> v = r->getComponentsInChildren<Component>(true);
+    survivors.insert(survivors.end(), v.begin(), v.end());
+  }
+
+  sceneName_ = name;
+  packs_ = std::move(packs);
+  sceneLoadTime_ = time_;
+  std::vector<GameObject*> added;
+  for (auto& s : staged) {
+    added.push_back(s.get());
+    s->parent_ = nullptr;
+    markLive(*s);
+    roots_.push_back(std::move(s));
+  }
+  structureChanged();
+  // The whole scene is active before any of its hooks runs, so a creation
+  // hook finds objects that come later in the file.
+  for (GameObject* r : added) {
+    std::vector<GameObject*> stack{r};
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (!o->activeSelf_ || (o->parent_ && !o->parent_->activeInHierarchy_)) continue;
+      o->activeInHierarchy_ = true;
+      for (auto& ch : o->children_) stack.push_back(ch.get());
+    }
+  }
+  // Every creation hook of the scene before anything else.
+  for (GameObject* o : added)
+    if (o->lifeToken() && o->activeSelf_) activate(*o);
+  for (Component* c : survivors)
+    if (c->lifeToken() && !c->gone_ && c->isActiveAndEnabled()) c->onSceneLoaded();
+  return true;
+}
+
+}  // namespace sy

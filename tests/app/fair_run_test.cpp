@@ -1,0 +1,160 @@
+// Fair runs of the truck courses through the real binary: a retry is timed
+// on its own clock, nothing moves before the clock starts at any frame rate,
+// the camera frames the truck after a respawn, and a flip counts only when
+// the run goes on.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/RunGame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LogLine {
+  long frame;
+  std::string text;
+};
+
+struct GameRun {
+  int code = -1;
+  std::string out;
+  nlohmann::json dump;
+  std::vector<LogLine> log;
+
+  std::vector<LogLine> lines(const std::string& prefix) const {
+    std::vector<LogLine> v;
+    for (const auto& l : log)
+      if (l.text.rfind(prefix, 0) == 0) v.push_back(l);
+    return v;
+  }
+  const nlohmann::json* object(const std::string& key, const std::string& value) const {
+    for (const auto& o : dump["objects"])
+      if (o[key] == value) return &o;
+    return nullptr;
+  }
+  static double distance(const nlohmann::json& a, const nlohmann::json& b) {
+    double d = 0;
+    for (int i = 0; i < 3; ++i) d += std::pow(a[i].get<double>() - b[i].get<double>(), 2);
+    return std::sqrt(d);
+  }
+};
+
+class FairRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("sy_fair_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  GameRun drive(const std::string& script, const std::string& scene, const std::string& extra = "") {
+    GameRun r;
+    const std::string tag = std::to_string(runs_++);
+    const fs::path dump = dir_ / ("dump" + tag), log = dir_ / ("log" + tag);
+    testsupport::Process p = testsupport::runCommand(
+        testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") + " --headless --quiet --scene " +
+        scene + " --data-dir '" + (dir_ / ("data" + tag)).string() + "' --input '" + STUNTYARD_SOURCE_DIR +
+        "/tests/scripts/" + script + "' --dump '" + dump.string() + "' --log '" + log.string() + "' " + extra);
+    r.code = p.code;
+    r.out = p.out;
+    r.dump = testsupport::readJson(dump.string());
+    std::ifstream l(log);
+    static const std::regex line(R"(\[frame (\d+)\] \w+: (.*))");
+    std::string s;
+    std::smatch m;
+    while (std::getline(l, s))
+      if (std::regex_match(s, m, line)) r.log.push_back({std::stol(m[1]), m[2]});
+    return r;
+  }
+
+  fs::path dir_;
+  int runs_ = 0;
+};
+
+}  // namespace
+
+TEST_F(FairRun, RetryFromThePausePanelIsRatedByItsOwnTime) {
+  GameRun r = drive("velk1_retry.txt", "VelkLevel-1");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  ASSERT_EQ(r.lines("Retry").size(), 1u);
+  EXPECT_EQ(r.dump["scene"], "levelcom");
+  // The clean run after the retry takes about 35 s; the 29 s before it do not count.
+  auto rated = r.lines("_totalSecs++++++");
+  ASSERT_EQ(rated.size(), 1u);
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(rated[0].text, m, std::regex(R"(_totalSecs\+{6}(\d+)Sec(\d+))")));
+  EXPECT_EQ(std::stoi(m[1]), 0);
+  EXPECT_GE(std::stoi(m[2]), 30);
+  EXPECT_LT(std::stoi(m[2]), 45);
+  EXPECT_EQ(r.dump["settings"].value("Score", -1), 1000);
+}
+
+TEST_F(FairRun, NothingMovesBeforeTheClockStartsAtAnyFrameRate) {
+  // Holding drive from the first frame, no skip: the 400-frame intro holds
+  // the truck at the start line however long a frame is.
+  for (const char* frameTime : {"0.0166666667", "0.0333333333", "0.05"}) {
+    SCOPED_TRACE(frameTime);
+    GameRun intro = drive("velk1_hold_in_intro.txt", "VelkLevel-1", std::string("--frames 396 --frame-time ") + frameTime);
+    ASSERT_EQ(intro.code, 0) << intro.out;
+    ASSERT_TRUE(intro.dump.is_object()) << intro.out;
+    EXPECT_EQ(intro.dump["fields"].value("camer.gameActive", -1), 0) << "still in the intro";
+    const nlohmann::json* truck = intro.object("tag", "Player");
+    ASSERT_NE(truck, nullptr);
+    EXPECT_LT(std::fabs((*truck)["position"][2].get<double>()), 0.5);
+    // Once it ends the truck drives off on the clock.
+    GameRun after = drive("velk1_hold_in_intro.txt", "VelkLevel-1", std::string("--frames 520 --frame-time ") + frameTime);
+    ASSERT_TRUE(after.dump.is_object()) << after.out;
+    truck = after.object("tag", "Player");
+    ASSERT_NE(truck, nullptr);
+    EXPECT_GT((*truck)["position"][2].get<double>(), 3.0);
+  }
+}
+
+TEST_F(FairRun, TheCameraFramesTheTruckOnTheFirstFrameAfterARespawn) {
+  GameRun whole = drive("velk1_fall.txt", "VelkLevel-1");
+  auto spawns = whole.lines("biketoload=");
+  ASSERT_EQ(spawns.size(), 2u) << whole.out;
+  ASSERT_EQ(whole.lines("position ").size(), 1u) << "respawned at the save point";
+  GameRun first = drive("velk1_fall.txt", "VelkLevel-1", "--frames " + std::to_string(spawns[1].frame + 1));
+  ASSERT_TRUE(first.dump.is_object()) << first.out;
+  const nlohmann::json* truck = first.object("tag", "Player");
+  const nlohmann::json* camera = first.object("name", "Main Camera");
+  ASSERT_NE(truck, nullptr);
+  ASSERT_NE(camera, nullptr);
+  EXPECT_GT((*truck)["position"][2].get<double>(), 250.0);
+  EXPECT_LT(GameRun::distance((*camera)["position"], (*truck)["position"]), 20.0);
+}
+
+TEST_F(FairRun, AFlipCountsOnlyWhenTheRunGoesOn) {
+  // Nosed over: the driver is thrown off, and the tumbling truck turns past a
+  // full flip afterwards. No stunt, no fireworks.
+  GameRun crash = drive("velk1_tumble.txt", "VelkLevel-1");
+  ASSERT_EQ(crash.code, 0) << crash.out;
+  auto falls = crash.lines("count");
+  auto flips = crash.lines("flip ");
+  ASSERT_FALSE(falls.empty());
+  ASSERT_FALSE(flips.empty()) << "the tumble turned the truck past 340 degrees";
+  EXPECT_TRUE(crash.lines("stunt ").empty());
+  // A back flip landed on the wheels is shown, once.
+  GameRun clean = drive("velk3_backflip.txt", "VelkLevel-3");
+  ASSERT_EQ(clean.code, 0) << clean.out;
+  EXPECT_TRUE(clean.lines("count").empty()) << "the landing was clean";
+  auto stunts = clean.lines("stunt ");
+  ASSERT_EQ(stunts.size(), 1u);
+  EXPECT_EQ(stunts[0].text, "stunt Back Flip");
+  ASSERT_FALSE(clean.lines("flip ").empty());
+  EXPECT_GT(stunts[0].frame, clean.lines("flip ").front().frame);
+}

@@ -1,0 +1,64 @@
+// The real truck standing on pieces that per-frame code moves: it rides
+// along without sliding off, sinking or shaking.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "course/MovingTrain.h"
+#include "truck_support.h"
+
+using sy::Engine;
+using sy::Vec3;
+
+namespace {
+
+class Carry : public trucktest::TruckTest {
+ protected:
+  void SetUp() override {
+    TruckTest::SetUp();
+    // The course fixtures instead of the truck ones.
+    std::filesystem::remove(root_ / "scenes");
+    std::filesystem::create_directory_symlink(std::filesystem::path(STUNTYARD_FIXTURE_DIR) / "course" / "scenes",
+                                              root_ / "scenes");
+  }
+};
+
+struct Ride {
+  const char* piece;
+  Vec3 step;  // per frame
+};
+
+TEST_F(Carry, TruckRidesMovingPiecesWithoutSlidingSinkingOrShaking) {
+  // Only upward here: the trucks are held in world x, and free wheels roll
+  // on a deck that slides along z (the carriers push with their back gate).
+  const Ride rides[] = {{"Lift", {0, 0.05f, 0}}};
+  for (const Ride& r : rides) {
+    SCOPED_TRACE(r.piece);
+    ASSERT_TRUE(Engine::get().loadSceneNow("Carry"));
+    sy::GameObject* piece = Engine::get().find(r.piece);
+    Vec3 at = piece->transform().position() + Vec3{0, 1.2f, 0};
+    sy::GameObject* truck = Engine::get().instantiate("monsterbike", at, sy::Quat{});
+    ASSERT_NE(truck, nullptr);
+    const float dt = 1.0f / 60;
+    steps(120, dt);  // settle on the springs
+    const Vec3 rest = truck->transform().position() - piece->transform().position();
+    piece->getComponent<MovingTrain>()->setEnabled(true);
+    float worstDrift = 0, worstStepJump = 0;
+    Vec3 lastRel = rest;
+    for (int i = 0; i < 240; ++i) {  // 4 s of travel
+      steps(1, dt);
+      Vec3 rel = truck->transform().position() - piece->transform().position();
+      worstDrift = std::max(worstDrift, sy::distance(rel, rest));
+      worstStepJump = std::max(worstStepJump, sy::distance(rel, lastRel));
+      lastRel = rel;
+    }
+    const float travelled = sy::distance(piece->transform().position(), at - Vec3{0, 1.2f, 0});
+    EXPECT_NEAR(travelled, 240 * r.step.magnitude(), 0.01f);
+    EXPECT_LT(worstDrift, 0.25f) << "stays where it stood on the piece";
+    EXPECT_GT(lastRel.y, rest.y - 0.05f) << "does not sink into it";
+    EXPECT_LT(worstStepJump, 0.06f) << "no shaking from frame to frame";
+  }
+}
+
+}  // namespace
