@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/Engine.h"
+#include "platform/Physics.h"
 #include "platform/json/Json.h"
 #include "platform/Settings.h"
 #include "platform/TypeInfo.h"
@@ -17,6 +18,8 @@ std::string stateJson() {
   j["frame"] = e.frameCount();
   j["time"] = e.time();
   j["timeScale"] = e.timeScale();
+  sy::Vec3 g = sy::Physics::gravity();
+  j["gravity"] = {g.x, g.y, g.z};
   nlohmann::ordered_json fields = nlohmann::ordered_json::object();
   for (const sy::ClassFieldInfo* f : sy::ClassFields::all()) fields[f->name] = sy::json::fromValue(f->get());
   j["fields"] = fields;

@@ -51,12 +51,13 @@ class ShowcaseRunTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  ShowcaseRun run(const std::string& script, const std::string& extra = "") {
+  ShowcaseRun run(const std::string& script, const std::string& extra = "",
+                  const std::string& scene = "SideViewShowcase") {
     ShowcaseRun r;
     const fs::path dump = dir_ / "dump.json", log = dir_ / "run.log";
     testsupport::Process p = testsupport::runCommand(
         testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") +
-        " --headless --quiet --scene SideViewShowcase --data-dir '" + (dir_ / "data").string() + "' --input '" +
+        " --headless --quiet --scene " + scene + " --data-dir '" + (dir_ / "data").string() + "' --input '" +
         STUNTYARD_SOURCE_DIR + "/tests/scripts/" + script + "' --dump '" + dump.string() + "' --log '" +
         log.string() + "' " + extra);
     r.code = p.code;
@@ -133,6 +134,21 @@ TEST_F(ShowcaseRunTest, HoldingRightDrivesForward) {
   EXPECT_GT(r.x("BigFoot"), kSpawnX + 15);
   EXPECT_NE(r.log.find("Increasing velocity"), std::string::npos);
   EXPECT_EQ(r.log.find("Decreasing velocity"), std::string::npos);
+}
+
+// The menu's showcase button leads here, and the showcase's "Menu" button back.
+TEST_F(ShowcaseRunTest, TheMenuButtonReachesTheShowcaseAndBack) {
+  ShowcaseRun there = run("showcase_menu.txt", "--frames 299", "Menu");
+  ASSERT_EQ(there.code, 0) << there.out;
+  ASSERT_TRUE(there.dump.is_object()) << there.out;
+  EXPECT_EQ(there.dump["scene"], "SideViewShowcase");
+  ASSERT_NE(there.named("BigFoot"), nullptr);
+  // The ground probe has switched the global gravity.
+  EXPECT_EQ(there.dump["gravity"], nlohmann::json::array({0, -10, 0}));
+  ShowcaseRun back = run("showcase_menu.txt", "", "Menu");
+  ASSERT_EQ(back.code, 0) << back.out;
+  ASSERT_TRUE(back.dump.is_object()) << back.out;
+  EXPECT_EQ(back.dump["scene"], "Menu");
 }
 
 }  // namespace
