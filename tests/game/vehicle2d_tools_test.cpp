@@ -112,6 +112,13 @@ TEST_F(Tools, TheShowcaseVehiclesHaveTheLayoutTheToolsBuild) {
       EXPECT_EQ(s->suspensionJoint()->yDrive, s->suspensionDrive);
       EXPECT_EQ(s->suspensionJoint()->linearLimit.limit, s->Limit());
     }
+    // The statistics leave out the centre of mass and both limit markers.
+    const Vehicle2DModelStats& st = v->modelStats();
+    size_t all = v->gameObject().getComponentsInChildren<sy::MeshRenderer>(true).size();
+    EXPECT_EQ(st.renderers().size(), all - 3);
+    EXPECT_EQ(st.colliders().size(), 3u);  // the chassis and two wheels
+    EXPECT_GT(st.verts(), 0);
+    EXPECT_EQ(st.tris() % 3, 0);
     Engine::get().destroyImmediate(&v->gameObject());
   }
 }
