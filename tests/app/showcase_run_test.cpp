@@ -136,6 +136,22 @@ TEST_F(ShowcaseRunTest, HoldingRightDrivesForward) {
   EXPECT_EQ(r.log.find("Decreasing velocity"), std::string::npos);
 }
 
+// Every vehicle, flat out, clears the bumps and the jump and lands upright.
+TEST_F(ShowcaseRunTest, EachVehicleDrivesOverTheJumpToTheFlatBeyond) {
+  for (const char* v : kVehicles) {
+    SCOPED_TRACE(v);
+    ShowcaseRun r = run("showcase_far.txt", std::string("--set VehicleChoose.v2D=Show") + v);
+    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_TRUE(r.dump.is_object()) << r.out;
+    ASSERT_NE(r.named(v), nullptr);
+    EXPECT_GT(r.x(v), 80);  // past the landing ramp, which ends at 65
+    // On its wheels: both at the same height, the body above them.
+    EXPECT_NEAR(r.y("Wheel"), r.y("Wheel 1"), 0.05);
+    EXPECT_GT(r.y(v), r.y("Wheel"));
+    EXPECT_LT(r.y("Wheel"), 1.0);
+  }
+}
+
 // The menu's showcase button leads here, and the showcase's "Menu" button back.
 TEST_F(ShowcaseRunTest, TheMenuButtonReachesTheShowcaseAndBack) {
   ShowcaseRun there = run("showcase_menu.txt", "--frames 299", "Menu");

@@ -158,7 +158,7 @@ VEHICLES = {
     },
     "Moto": {
         "mass": 3, "com": [0, -0.2],
-        "drive": {"tiltPower": 9, "torque": 8, "maxSpeed": 15, "initialVelo": 1},
+        "drive": {"tiltPower": 9, "torque": 12, "maxSpeed": 15, "initialVelo": 1},
         "chassis": [[0, 0.38, 0], [1.3, 0.5, 0.5]],
         "wheels": wheels([(0.78, False), (-0.78, True)], -0.45, 0.7, 0.15, drive(80, 10)),
         "look": [box("Tank", [0.15, 0.3, 0], [1.1, 0.34, 0.45], "#f08a24", "Paint"),
@@ -178,30 +178,34 @@ def ground(name, x0, x1, color="#8d6e4a"):
     return box(name, [(x0 + x1) / 2, -4, 0], [x1 - x0, 8, 6], color, "Dirt", collider=True)
 
 
+def wedge(name, x0, x1, height, rising):
+    """A ramp from x0 to x1 on the ground, rising toward +x or falling."""
+    o = shape(name, "wedge", [(x0 + x1) / 2, 0, 0], [5.8, height, x1 - x0], "#d9a862", "Ramp",
+              rotation=[0, 90 if rising else -90, 0])
+    o["components"].append({"type": "MeshCollider"})
+    return o
+
+
 def course():
     import math
-    objs = [ground("Ground", -40, 46), ground("Landing", 66, 170)]
+    # The ground runs on past both end walls so the view never ends in sky.
+    objs = [ground("Ground", -70, 46), ground("Landing", 51, 200)]
     # Three bumps: boxes turned 45 degrees and half buried. Pieces that dip
     # into the ground are a little narrower than it, so their buried parts
     # stay hidden behind its front face.
     for i, x in enumerate([14, 19, 24]):
         objs.append(box("Bump%d" % (i + 1), [x, -0.55, 0], [1.6, 1.6, 5.6], "#a57c52", "Dirt",
                         collider=True, rotation=[0, 0, 45]))
-    # The jump: a 14 degree ramp up to a lip over the gap, and a ramp down on the far side.
-    ang, length = 14, 10.0
-    rise = length * math.sin(math.radians(ang))
-    cx = 46 - length * math.cos(math.radians(ang)) / 2
-    objs.append(box("JumpRamp", [cx, rise / 2 - 0.25, 0], [length, 0.5, 5.8], "#d9a862", "Ramp",
-                    collider=True, rotation=[0, 0, ang]))
-    objs.append(box("JumpBlock", [44.6, rise / 2 - 0.6, 0], [2.8, rise + 0.2, 6], "#b58b62", "Dirt",
-                    collider=True))
-    objs.append(box("LandingRamp", [69.8, 0.6, 0], [8, 0.5, 5.8], "#d9a862", "Ramp",
-                    collider=True, rotation=[0, 0, -8]))
-    objs.append(box("Pit", [56, -7, 0], [20, 8, 6], "#5f4a33", "Dirt", collider=True))
+    # The jump: a kicker up to a lip over a short pit, and a long landing
+    # ramp down on the far side. Solid wedges (the mesh is the collider).
+    lip = 1.8
+    objs.append(wedge("Kicker", 34, 46, lip, rising=True))
+    objs.append(wedge("LandingRamp", 51, 65, lip, rising=False))
+    objs.append(box("Pit", [48.5, -5, 0], [5, 8, 6], "#5f4a33", "Dirt", collider=True))
     objs.append(box("WallStart", [-40.5, 2, 0], [1, 6, 6], "#6d5a46", "Wall", collider=True))
     objs.append(box("WallEnd", [170.5, 2, 0], [1, 6, 6], "#6d5a46", "Wall", collider=True))
     # Scenery behind the track: far hills and a few posts for a sense of speed.
-    for i, x in enumerate(range(-40, 180, 28)):
+    for i, x in enumerate(range(-76, 220, 28)):
         objs.append(shape("Hill%d" % i, "sphere", [x + 7, -4, 38], [40, 22, 12], "#6f9a5a", "Hill"))
     for i, x in enumerate(range(-36, 170, 12)):
         objs.append(box("Post%d" % i, [x, 0.6, 2.4], [0.2, 1.2, 0.2], "#f2f2f2", "Post"))
