@@ -1,36 +1,17 @@
-// The replaced operators pair malloc with free on purpose.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 // One frame of a scene of N objects, each with a trivial every-frame
-// component: cost per object per frame, and heap allocations per frame in
-// steady state (counted by replacing the global allocation functions).
+// component: cost per object per frame. Then real frames of the first truck
+// course with the truck driving, headless: the game's whole frame. Both report
+// heap allocations per steady frame (the global allocation functions are
+// replaced to count them); the goal is 0.
+
+#define STUNTYARD_COUNT_ALLOCATIONS
+#include "support/AllocCounter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "platform/Engine.h"
 #include "platform/TypeInfo.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "support/CourseFrames.h"
 
 namespace {
 
@@ -55,12 +36,12 @@ void BM_Frame(benchmark::State& state) {
   for (int i = 0; i < 3; ++i) e.runFrame(1.0f / 60.0f);  // first frames run start()
 
   long frames = 0;
-  long before = gAllocations.load();
+  long before = alloccount::now();
   for (auto _ : state) {
     e.runFrame(1.0f / 60.0f);
     ++frames;
   }
-  long allocs = gAllocations.load() - before;
+  long allocs = alloccount::now() - before;
   state.counters["time_per_object_frame"] =
       benchmark::Counter(static_cast<double>(n) * static_cast<double>(frames),
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -68,7 +49,38 @@ void BM_Frame(benchmark::State& state) {
   e.reset();
 }
 
+
+// Real frames: the truck course driven, so physics contacts, wheels, the
+// cameras, HUD, GUI pass, tweens and input all run as in play.
+void BM_CourseFrameHeadless(benchmark::State& state) {
+  if (!courseframes::start(STUNTYARD_ASSET_DIR)) {
+    state.SkipWithError("VelkLevel-1 did not load");
+    return;
+  }
+  sy::Engine& e = sy::Engine::get();
+  for (int i = 0; i < 200; ++i) e.runFrame(courseframes::kFrame);
+  long frames = 0;
+  long before = alloccount::now();
+  for (auto _ : state) {
+    e.runFrame(courseframes::kFrame);
+    // A run of the course takes about 40 s; restart before the finish so
+    // every counted frame is a driving one.
+    if (++frames % 1200 == 0) {
+      state.PauseTiming();
+      long paused = alloccount::now();
+      courseframes::start(STUNTYARD_ASSET_DIR);
+      for (int i = 0; i < 200; ++i) e.runFrame(courseframes::kFrame);
+      before += alloccount::now() - paused;
+      state.ResumeTiming();
+    }
+  }
+  long allocs = alloccount::now() - before;
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+  courseframes::stop();
+}
+
 }  // namespace
 
 BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CourseFrameHeadless)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK_MAIN();

@@ -1,11 +1,15 @@
 // Cost of our physics layer over Bullet's own: a course-like world (a static
 // course of 300 boxes, 100 dynamic bodies dropped onto it, one vehicle on four
-// wheels) stepped through the engine's physics step, and the same bodies in a
-// bare Bullet world set up alike, alternately in one run. Reports the per-step
-// cost of each and their ratio, over the whole run, while the bodies fall and
-// pile up ("active"), and once most have come to rest ("settled"). A camera
-// with no body moves every frame, as in a game; physics must not pay for it.
-// Goal: ratio below 1.15.
+// wheels driving down a clear lane) stepped through the engine's physics step,
+// and the same bodies in a bare Bullet world set up alike, alternately in one
+// run. Reports the per-step cost of each and their ratio, over the whole run,
+// while the bodies fall and pile up ("active"), and once the crates rest with
+// both trucks on their wheels ("settled"). Both trucks are held to their lane
+// (no sideways travel, no yaw or roll), so neither drifts off the course, and
+// the run is refused when the two worlds did not do the same work (touching
+// pairs, contact points, bodies awake). A camera with no body moves every
+// frame, as in a game; physics must not pay for it. A second benchmark scales
+// the number of resting bodies from 50 to 3200. Goal: every ratio below 1.15.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -14,9 +18,11 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/Engine.h"
@@ -64,7 +70,9 @@ std::vector<Piece> course() {
     Piece p;
     p.pos = {col * 4.0f - 18, -0.5f, row * 4.0f};
     p.size = {4, 1, 4};
-    if (i % 7 == 3) {
+    if (col == 0) {
+      // The truck's lane stays clear.
+    } else if (i % 7 == 3) {
       p.pos.y = 0.4f;
       p.size = {3.5f, 0.4f, 3.5f};
       p.euler = {-10, 0, 0};
@@ -90,6 +98,9 @@ std::vector<Piece> course() {
 }
 
 const Vec3 kChassis{-18, 1.2f, 2};
+// Both trucks drive with the same push: 150 N m on wheels of 0.5 m.
+constexpr float kMotorTorque = 150;
+constexpr float kWheelRadius = 0.5f;
 const Vec3 kWheelSpots[4] = {{-1.1f, -0.4f, 1.4f}, {1.1f, -0.4f, 1.4f}, {-1.1f, -0.4f, -1.4f}, {1.1f, -0.4f, -1.4f}};
 
 // ------------------------------------------------------------ our layer
@@ -97,6 +108,14 @@ const Vec3 kWheelSpots[4] = {{-1.1f, -0.4f, 1.4f}, {1.1f, -0.4f, 1.4f}, {-1.1f, 
 struct Ours {
   std::vector<sy::WheelCollider*> wheels;
   sy::GameObject* camera = nullptr;
+  sy::GameObject* chassis = nullptr;
+  bool grounded() const {
+    for (auto* w : wheels)
+      if (!w->isGrounded()) return false;
+    return true;
+  }
+  float travelled() const { return chassis->transform().position().z - kChassis.z; }
+  sy::Physics::Work work() const { return sy::Physics::work(); }
   Ours() {
     sy::log::setConsole(false);
     sy::Engine& e = sy::Engine::get();
@@ -116,12 +135,16 @@ struct Ours {
     sy::GameObject* truck = e.createObject("Truck");
     truck->transform().setPosition(kChassis);
     truck->addComponent<sy::BoxCollider>()->size = {2, 0.8f, 4};
-    truck->addComponent<sy::Rigidbody>()->setMass(1500);
+    auto* body = truck->addComponent<sy::Rigidbody>();
+    body->setMass(1500);
+    body->setConstraints(sy::FreezePositionX | sy::FreezeRotationY | sy::FreezeRotationZ);
+    chassis = truck;
     for (const Vec3& s : kWheelSpots) {
       sy::GameObject* w = e.createObject("wheel", truck);
       w->transform().setLocalPosition(s);
       auto* wc = w->addComponent<sy::WheelCollider>();
-      wc->motorTorque = 300;
+      wc->radius = kWheelRadius;
+      wc->motorTorque = kMotorTorque;
       wheels.push_back(wc);
     }
     // Something always moves in a game: a camera, with no body, following the truck.
@@ -174,11 +197,12 @@ struct Bare {
     return bodies.back().get();
   }
 
-  Bare() {
+  Bare() : Bare(course(), true) {}
+  explicit Bare(const std::vector<Piece>& pieces, bool withTruck = false) {
     kPlainBullet.apply();
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
-    for (const Piece& p : course()) {
+    for (const Piece& p : pieces) {
       if (p.sphere)
         shapes.push_back(std::make_unique<btSphereShape>(p.size.x));
       else {
@@ -188,8 +212,27 @@ struct Bare {
       }
       add(shapes.back().get(), p.pos, p.euler, p.mass);
     }
+    if (!withTruck) return;
     shapes.push_back(std::make_unique<btBoxShape>(btVector3(1, 0.4f, 2)));
     chassis = add(shapes.back().get(), kChassis, {}, 1500);
+    // Held to its lane as our truck is: no sideways travel, no yaw or roll.
+    chassis->setLinearFactor(btVector3(0, 1, 1));
+    chassis->setAngularFactor(btVector3(1, 0, 0));
+  }
+
+  int groundedWheels = 0;
+  bool grounded() const { return groundedWheels == 4; }
+  float travelled() const { return chassis->getCenterOfMassPosition().z() - kChassis.z; }
+  sy::Physics::Work work() {
+    sy::Physics::Work w;
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      int n = dispatcher.getManifoldByIndexInternal(i)->getNumContacts();
+      if (n > 0) ++w.pairs;
+      w.contacts += n;
+    }
+    for (auto& rb : bodies)
+      if (rb->getInvMass() > 0 && rb->isActive()) ++w.awakeBodies;
+    return w;
   }
 
   // The least a vehicle on four wheels needs: four rays and their springs.
@@ -197,6 +240,7 @@ struct Bare {
     chassis->activate(true);
     const btTransform& t = chassis->getWorldTransform();
     btVector3 up = t.getBasis().getColumn(1), fwd = t.getBasis().getColumn(2);
+    groundedWheels = 0;
     for (const Vec3& s : kWheelSpots) {
       btVector3 from = t * btVector3(s.x, s.y, s.z), to = from - up * 0.8f;
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
@@ -205,11 +249,12 @@ struct Bare {
       cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
       world.rayTest(from, to, cb);
       if (!cb.hasHit()) continue;
+      ++groundedWheels;
       btVector3 rel = cb.m_hitPointWorld - chassis->getCenterOfMassPosition();
       float compression = 0.8f * (1 - cb.m_closestHitFraction);
       float speed = chassis->getVelocityInLocalPoint(rel).dot(up);
       float force = std::max(0.0f, 35000 * (compression - 0.15f) - 4500 * speed);
-      chassis->applyImpulse(up * force * 0.02f + fwd * (300 / 0.5f) * 0.02f, rel);
+      chassis->applyImpulse(up * force * 0.02f + fwd * (kMotorTorque / kWheelRadius) * 0.02f, rel);
     }
   }
 
@@ -223,11 +268,33 @@ struct Bare {
 
 double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// Within a few percent, or a couple of items where the counts are small.
+bool alike(int a, int b) { return std::abs(a - b) <= std::max(2, (std::max(a, b) * 5) / 100); }
+
+struct Phase {
+  double ours = 0, bare = 0;
+  long steps = 0;
+  void add(double a, double b) {
+    ours += a;
+    bare += b;
+    ++steps;
+  }
+};
+
+void report(benchmark::State& state, const char* name, const Phase& p) {
+  if (p.steps == 0) return;
+  std::string n(name);
+  state.counters[n + "_ours_us"] = 1e6 * p.ours / double(p.steps);
+  state.counters[n + "_bare_us"] = 1e6 * p.bare / double(p.steps);
+  state.counters[n + "_ratio"] = p.ours / p.bare;
+}
+
 void BM_PhysicsStepOursVersusBareBullet(benchmark::State& state) {
   const int kSteps = 600, kActive = 200;
-  double ours = 0, bare = 0, oursActive = 0, bareActive = 0, oursSettled = 0, bareSettled = 0;
-  long runs = 0;
-  int awakeOurs = 0, awakeBare = 0;
+  Phase whole, active, settled;
+  sy::Physics::Work lastOurs, lastBare;
+  float travelOurs = 0, travelBare = 0;
+  std::string mismatch;
   for (auto _ : state) {
     Ours a;
     Bare b;
@@ -243,40 +310,108 @@ void BM_PhysicsStepOursVersusBareBullet(benchmark::State& state) {
       auto t3 = std::chrono::steady_clock::now();
       mine.apply();
       double da = seconds(t1 - t0), db = seconds(t3 - t2);
-      ours += da;
-      bare += db;
-      if (i < kActive) {
-        oursActive += da;
-        bareActive += db;
-      } else if (i >= kSteps - kActive) {
-        oursSettled += da;
-        bareSettled += db;
-      }
+      whole.add(da, db);
+      if (i < kActive)
+        active.add(da, db);
+      else if (i >= kSteps - kActive && a.grounded() && b.grounded())
+        settled.add(da, db);
     }
-    ++runs;
-    benchmark::DoNotOptimize(a.wheels[0]->rpm());
-    awakeOurs = 0;
-    sy::Engine::get().forEachObject([&](sy::GameObject& o) {
-      if (auto* rb = o.getComponent<sy::Rigidbody>(); rb && !rb->isSleeping()) ++awakeOurs;
-    });
-    awakeBare = 0;
-    for (auto& rb : b.bodies)
-      if (rb->getInvMass() > 0 && rb->isActive()) ++awakeBare;
+    lastOurs = a.work();
+    lastBare = b.work();
+    travelOurs = a.travelled();
+    travelBare = b.travelled();
+    if (!alike(lastOurs.pairs, lastBare.pairs) || !alike(lastOurs.contacts, lastBare.contacts) ||
+        !alike(lastOurs.awakeBodies, lastBare.awakeBodies))
+      mismatch = "the worlds did different work: pairs " + std::to_string(lastOurs.pairs) + "/" +
+                 std::to_string(lastBare.pairs) + ", contacts " + std::to_string(lastOurs.contacts) + "/" +
+                 std::to_string(lastBare.contacts) + ", awake " + std::to_string(lastOurs.awakeBodies) + "/" +
+                 std::to_string(lastBare.awakeBodies);
+    if (travelOurs < 10 || travelBare < 10) mismatch = "a truck did not drive down its lane";
   }
-  double per = 1e6 / (double(runs) * kSteps), perPhase = 1e6 / (double(runs) * kActive);
-  state.counters["ours_us"] = ours * per;
-  state.counters["bare_us"] = bare * per;
-  state.counters["ratio"] = ours / bare;
-  state.counters["active_ours_us"] = oursActive * perPhase;
-  state.counters["active_bare_us"] = bareActive * perPhase;
-  state.counters["active_ratio"] = oursActive / bareActive;
-  state.counters["settled_ours_us"] = oursSettled * perPhase;
-  state.counters["settled_bare_us"] = bareSettled * perPhase;
-  state.counters["settled_ratio"] = oursSettled / bareSettled;
-  state.counters["awake_ours"] = awakeOurs;
-  state.counters["awake_bare"] = awakeBare;
+  report(state, "whole", whole);
+  report(state, "active", active);
+  report(state, "settled", settled);
+  state.counters["settled_steps"] = double(settled.steps) / double(state.iterations());
+  state.counters["pairs_ours"] = lastOurs.pairs;
+  state.counters["pairs_bare"] = lastBare.pairs;
+  state.counters["contacts_ours"] = lastOurs.contacts;
+  state.counters["contacts_bare"] = lastBare.contacts;
+  state.counters["awake_ours"] = lastOurs.awakeBodies;
+  state.counters["awake_bare"] = lastBare.awakeBodies;
+  state.counters["metres_ours"] = travelOurs;
+  state.counters["metres_bare"] = travelBare;
+  if (!mismatch.empty()) state.SkipWithError(mismatch.c_str());
 }
 BENCHMARK(BM_PhysicsStepOursVersusBareBullet)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// ------------------------------------------------------- bodies at scale
+
+// N crates dropped in a grid onto a floor of tiles, in both worlds: the
+// overhead as the body count grows, while they fall and once they rest.
+std::vector<Piece> crates(int n) {
+  std::vector<Piece> out;
+  int side = int(std::ceil(std::sqrt(double(n))));
+  float extent = float(side) * 1.5f;
+  int tiles = int(std::ceil(extent / 8.0f));
+  for (int x = 0; x < tiles; ++x)
+    for (int z = 0; z < tiles; ++z) out.push_back({{x * 8.0f + 4, -0.5f, z * 8.0f + 4}, {8, 1, 8}, {}});
+  for (int i = 0; i < n; ++i) {
+    Piece p;
+    p.pos = {float(i % side) * 1.5f + 0.75f, 0.6f + float(i % 3) * 0.01f, float(i / side) * 1.5f + 0.75f};
+    p.size = {1, 1, 1};
+    p.mass = 1 + float(i % 3);
+    out.push_back(p);
+  }
+  return out;
+}
+
+void BM_PhysicsScaling(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const int kSteps = 300, kFalling = 100;
+  Phase whole, falling, resting;
+  sy::Physics::Work lastOurs, lastBare;
+  for (auto _ : state) {
+    sy::log::setConsole(false);
+    sy::Engine& e = sy::Engine::get();
+    e.reset();
+    sy::Physics::install();
+    int k = 0;
+    for (const Piece& p : crates(n)) {
+      sy::GameObject* o = e.createObject("c" + std::to_string(k++));
+      o->transform().setPosition(p.pos);
+      o->addComponent<sy::BoxCollider>()->size = p.size;
+      if (p.mass > 0) o->addComponent<sy::Rigidbody>()->setMass(p.mass);
+    }
+    Bare b(crates(n));
+    BulletGlobals mine;
+    for (int i = 0; i < kSteps; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      e.hooks().physicsStep(0.02f);
+      auto t1 = std::chrono::steady_clock::now();
+      kPlainBullet.apply();
+      auto t2 = std::chrono::steady_clock::now();
+      b.world.stepSimulation(0.02f, 0);
+      auto t3 = std::chrono::steady_clock::now();
+      mine.apply();
+      double da = seconds(t1 - t0), db = seconds(t3 - t2);
+      whole.add(da, db);
+      (i < kFalling ? falling : resting).add(da, db);
+    }
+    lastOurs = sy::Physics::work();
+    lastBare = b.work();
+    e.reset();
+  }
+  report(state, "whole", whole);
+  report(state, "falling", falling);
+  report(state, "resting", resting);
+  state.counters["awake_ours"] = lastOurs.awakeBodies;
+  state.counters["awake_bare"] = lastBare.awakeBodies;
+  state.counters["contacts_ours"] = lastOurs.contacts;
+  state.counters["contacts_bare"] = lastBare.contacts;
+  if (!alike(lastOurs.awakeBodies, lastBare.awakeBodies) || !alike(lastOurs.contacts, lastBare.contacts))
+    state.SkipWithError("the worlds did different work");
+}
+BENCHMARK(BM_PhysicsScaling)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Our step alone, for profiling: the world after it has settled.
 void BM_PhysicsStepSettled(benchmark::State& state) {

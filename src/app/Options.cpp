@@ -18,10 +18,13 @@ const char* usageText() {
   --store KEY=text:T       write a stored text before the first frame (repeatable)
   --dump FILE              at exit write the state as JSON, "-" for standard output
   --log FILE               write every log line prefixed by its frame number
+                           (default: stuntyard.log in the data directory)
   --seed N                 seed of the game's random source
   --screenshot-at FRAME:FILE  write a PNG of the window after that frame (windowed runs)
   --fullscreen             start in fullscreen (windowed runs)
   --quiet                  no log lines on the console
+  --verbose                debug lines on the console too (it shows warnings and errors;
+                           the log file keeps every line)
   --help                   all of this
 )";
 }
@@ -53,6 +56,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       o.fullscreen = true;
     } else if (a == "--quiet") {
       o.quiet = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--frame-time") {
       if (!value(v)) return false;
       char* end = nullptr;

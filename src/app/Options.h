@@ -30,6 +30,7 @@ struct Options {
   std::vector<std::pair<long, std::string>> screenshots;  // --screenshot-at FRAME:FILE
   bool fullscreen = false;
   bool quiet = false;
+  bool verbose = false;  // debug lines on the console too
   bool help = false;
 };
 

@@ -9,6 +9,7 @@
 #include "app/Services.h"
 #include "app/StateDump.h"
 #include "platform/Engine.h"
+#include "platform/Http.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/SceneBuilder.h"
@@ -46,8 +47,19 @@ static bool displayPresent() {
   return false;
 }
 
+// Without --log every line still goes to a file next to the stored settings
+// (the console shows only warnings and errors); the run before is kept aside.
+static void openDefaultLog(const std::string& dataDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path log = fs::path(dataDir) / "stuntyard.log";
+  if (fs::exists(log, ec)) fs::rename(log, fs::path(dataDir) / "stuntyard.previous.log", ec);
+  sy::log::openFile(log.string());
+}
+
 int run(const Options& o) {
   sy::log::setConsole(!o.quiet);
+  sy::log::setConsoleLevel(o.verbose ? sy::log::Level::Debug : sy::log::Level::Warning);
   sy::log::Capture logged;
   sy::log::setFrameProvider(&currentFrame);
   if (!o.logFile.empty() && !sy::log::openFile(o.logFile)) return 2;
@@ -74,6 +86,7 @@ int run(const Options& o) {
   }
   std::string dataDir = !o.dataDir.empty() ? o.dataDir : (!demoDir.empty() ? demoDir : sy::Settings::defaultDirectory());
   if (!sy::Settings::open(dataDir)) sy::log::error("stored settings are not available; progress will not be kept");
+  if (o.logFile.empty()) openDefaultLog(dataDir);
   for (const auto& s : o.stores) {
     if (s.isInt)
       sy::Settings::setInt(s.key, s.intValue);
@@ -112,6 +125,9 @@ int run(const Options& o) {
     }
   }
   installServices(windowed);
+  // Headless frames do not follow the clock: while a download is in flight
+  // each one waits up to a frame's length for the network.
+  sy::Http::install(windowed ? 0.0 : o.frameTime.value_or(1.0 / 60.0));
   for (const auto& [frame, file] : o.screenshots) {
     if (windowed)
       sy::Window::scheduleScreenshot(frame, file);
@@ -181,6 +197,7 @@ int run(const Options& o) {
     if (demo && !inputFile.empty()) std::cout << "  (demo run: " << inputFile << " on a throwaway store)\n";
   }
   engine.shutdown();
+  sy::Http::cancelAll();
   shutdownServices();
   if (windowed) sy::Window::close();
   sy::Input::removeSource(&script);

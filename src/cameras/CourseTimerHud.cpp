@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "cameras/camer.h"
+#include "core/levelCompleteRules.h"
 #include "platform/Engine.h"
-#include "screens/levelCompleteRules.h"
 #include "vehicles/Motorcycle_Controller.h"
 
 std::string CourseTimerHud::timerText(int minutes, int seconds) {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "course/courseName.h"
+#include "core/courseName.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"

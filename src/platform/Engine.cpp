@@ -439,6 +439,7 @@ void Engine::runFrame(float realDelta) {
     if (c->started_ && c->isActiveAndEnabled()) c->update();
   }
   // 5. routines and delayed calls; 6. tweens
+  if (hooks_.network) hooks_.network();
   if (timeScale_ > 0) {
     runRoutines();
     if (hooks_.tweens) hooks_.tweens(delta_);

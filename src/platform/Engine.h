@@ -11,7 +11,8 @@
 //  2. Input is sampled (Input::beginFrame).
 //  3. Pointer presses on scene objects (hooks().pointerPick).
 //  4. First-frame hooks that are due, then every-frame hooks, in scene order.
-//  5. Timed routines and delayed calls whose time has come.
+//  5. Downloads advance (hooks().network); timed routines and delayed calls
+//     whose time has come.
 //  6. Tweens advance (hooks().tweens).
 //  7. After-frame hooks.
 //  8. Drawing (hooks().draw), then the GUI pass: hooks().guiBegin, the GUI
@@ -36,6 +37,7 @@ struct FrameHooks {
   std::function<void(float dt)> physicsStep;  // one simulation step plus its contact hooks
   std::function<void()> pointerPick;
   std::function<void(float dt)> tweens;
+  std::function<void()> network;  // downloads advance, before the routines (also at time scale 0)
   std::function<void()> draw;
   std::function<void()> guiBegin;
   std::function<void()> guiEnd;

@@ -20,6 +20,7 @@ void Engine::scheduleRoutine(Component& owner, Routine::Handle h) {
 }
 
 void Engine::resumeRoutine(RoutineSlot& s) {
+  s.handle.promise().awaiting = nullptr;
   s.handle.resume();
   if (s.handle.done()) {
     s.handle.destroy();
@@ -79,6 +80,7 @@ void Engine::runRoutines() {
       continue;
     }
     if (frame_ < s.notBeforeFrame || time_ + kTimeSlack < s.resumeAt) continue;
+    if (const Awaitable* a = s.handle.promise().awaiting; a && !a->ready()) continue;
     // Destroyed this frame: it ends at the end of the frame, and must not act before.
     if (s.owner->owner_ && s.owner->owner_->isDestroyPending()) continue;
     RoutineSlot copy = s;  // resume may push to routines_ and move it

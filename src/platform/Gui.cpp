@@ -239,7 +239,8 @@ void feedImGui() {
   io.MouseDown[0] = p.held || (p.down && !p.held);
   io.MouseDown[1] = Input::getMouseButton(1);
   io.MouseDown[2] = Input::getMouseButton(2);
-  io.MouseWheel = Input::getAxis("Mouse ScrollWheel") * 10.0f;
+  static const std::string kScroll = "Mouse ScrollWheel";  // past the short-string size
+  io.MouseWheel = Input::getAxis(kScroll) * 10.0f;
   for (size_t i = 0; i < std::size(kKeys); ++i) io.KeysDown[i + 1] = Input::getKey(kKeys[i].name);
   io.KeyCtrl = Input::getKey("left ctrl") || Input::getKey("right ctrl");
   io.KeyShift = Input::getKey("left shift") || Input::getKey("right shift");

@@ -185,11 +185,25 @@ void Input::setMultiTouchEnabled(bool on) { st().multiTouch = on; }
 
 float Input::getAxis(const std::string& name) {
   State& s = st();
+  if (name == "Left Trigger" || name == "Right Trigger") {
+    auto it = s.axes.find(name);
+    return it == s.axes.end() ? 0.0f : std::clamp(it->second, 0.0f, 1.0f);
+  }
   if (auto it = s.axes.find(name); it != s.axes.end() && it->second != 0.0f) return std::clamp(it->second, -1.0f, 1.0f);
   auto held = [](const char* k) { return Input::getKey(k) ? 1.0f : 0.0f; };
-  if (name == "Horizontal")
-    return std::clamp(held("right") + held("d") - held("left") - held("a"), -1.0f, 1.0f);
-  if (name == "Vertical") return std::clamp(held("up") + held("w") - held("down") - held("s"), -1.0f, 1.0f);
+  // The keys first; with none held the first gamepad's left stick.
+  auto stick = [&](const char* axis) {
+    auto it = s.axes.find(axis);
+    return it == s.axes.end() ? 0.0f : std::clamp(it->second, -1.0f, 1.0f);
+  };
+  if (name == "Horizontal") {
+    float k = std::clamp(held("right") + held("d") - held("left") - held("a"), -1.0f, 1.0f);
+    return k != 0.0f ? k : stick("Left Stick X");
+  }
+  if (name == "Vertical") {
+    float k = std::clamp(held("up") + held("w") - held("down") - held("s"), -1.0f, 1.0f);
+    return k != 0.0f ? k : stick("Left Stick Y");
+  }
   if (name == "Mouse X") return (s.pointerPos.x - s.pointerPrev.x) * 0.1f;
   if (name == "Mouse Y") return (s.pointerPos.y - s.pointerPrev.y) * 0.1f;
   if (name == "Mouse ScrollWheel") return s.wheel * 0.1f;

@@ -9,9 +9,13 @@
 // from the bottom-left corner. The first touch also acts as pointer button 0.
 //
 // Axes: "Horizontal" and "Vertical" come from the arrows and WASD, -1, 0 or 1
-// (no smoothing, so replays are exact); "Mouse X"/"Mouse Y" are the pointer
+// (no smoothing, so replays are exact), and with none of those keys held from
+// the first gamepad's left stick; "Mouse X"/"Mouse Y" are the pointer
 // movement this frame in pixels x 0.1; "Mouse ScrollWheel" is wheel notches
-// x 0.1. A scripted value for an axis overrides the keys until set back to 0.
+// x 0.1. Gamepad axes of the first pad: "Left Stick X" and "Left Stick Y"
+// (-1..1, right and up positive, with a dead zone), "Left Trigger" and
+// "Right Trigger" (0..1). A scripted value for an axis ("axis NAME VALUE")
+// sets it exactly as a pad would, and overrides the keys until set back to 0.
 
 #include <string>
 #include <vector>

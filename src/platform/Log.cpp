@@ -45,6 +45,8 @@ struct State {
   std::vector<Capture*> captures;
   std::atomic<long (*)()> frameProvider{nullptr};
   bool flushRegistered = false;
+  bool consoleOn = true;
+  spdlog::level::level_enum consoleLowest = spdlog::level::debug;
 
   State() {
     console = std::make_shared<spdlog::sinks::stderr_sink_mt>();
@@ -101,7 +103,15 @@ void error(std::string_view text) { write(Level::Error, text); }
 void setConsole(bool on) {
   State& s = state();
   std::lock_guard lock(s.mutex);
-  s.console->set_level(on ? spdlog::level::debug : spdlog::level::off);
+  s.consoleOn = on;
+  s.console->set_level(on ? s.consoleLowest : spdlog::level::off);
+}
+
+void setConsoleLevel(Level lowest) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.consoleLowest = toSpd(lowest);
+  if (s.consoleOn) s.console->set_level(s.consoleLowest);
 }
 
 bool openFile(const std::string& path) {

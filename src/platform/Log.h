@@ -39,6 +39,10 @@ std::string_view levelName(Level level);
 
 // Console output is on by default; tests and quiet headless runs turn it off.
 void setConsole(bool on);
+// The lowest level the console shows while it is on. Debug by default; the
+// game shows warnings and errors only unless asked to be verbose. The file
+// and captures always get every line.
+void setConsoleLevel(Level lowest);
 
 // Also write every line to the file at `path` (parent directories are
 // created). Replaces a file opened before. On failure returns false and logs

@@ -475,6 +475,14 @@ class Physics {
   static void install();
   // Bullet collision objects in the world now (diagnostics and tests).
   static int objectCount();
+  // What the last step worked on: touching pairs, contact points and bodies
+  // awake (benchmarks compare these against a bare world doing the same).
+  struct Work {
+    int pairs = 0;
+    int contacts = 0;
+    int awakeBodies = 0;
+  };
+  static Work work();
   // Steps taken since install().
   static long stepCount();
 };

@@ -14,6 +14,7 @@
 
 #include <coroutine>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 namespace sy {
@@ -23,10 +24,24 @@ struct WaitSeconds {
 };
 struct NextFrame {};
 
+// Something a routine can wait for. ready() is asked once a frame, in phase 5;
+// result() is what the co_await gives back.
+class Awaitable {
+ public:
+  virtual bool ready() const = 0;
+
+ protected:
+  ~Awaitable() = default;
+};
+
+template <class A>
+concept AwaitableObject = std::is_base_of_v<Awaitable, A> && requires(A& a) { a.result(); };
+
 class Routine {
  public:
   struct promise_type {
     double waitSeconds = -1;  // < 0: next frame
+    const Awaitable* awaiting = nullptr;  // resumes once ready()
     Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -34,11 +49,25 @@ class Routine {
     void unhandled_exception() { std::terminate(); }
     std::suspend_always await_transform(WaitSeconds w) {
       waitSeconds = w.seconds > 0 ? w.seconds : 0;
+      awaiting = nullptr;
       return {};
     }
     std::suspend_always await_transform(NextFrame) {
       waitSeconds = 0;
+      awaiting = nullptr;
       return {};
+    }
+    template <AwaitableObject A>
+    auto await_transform(A& a) {
+      waitSeconds = 0;
+      awaiting = &a;
+      struct Awaiter {
+        A& a;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<>) const noexcept {}
+        decltype(auto) await_resume() const { return a.result(); }
+      };
+      return Awaiter{a};
     }
   };
   using Handle = std::coroutine_handle<promise_type>;

@@ -16,19 +16,14 @@
 #include "platform/Log.h"
 #include "platform/Render.h"
 #include "platform/render/Gl.h"
+#include "platform/window/Gamepad.h"
 
 namespace sy {
 
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO;
-constexpr Uint32 kOptionalSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_SENSOR;
-
-struct Joystick {
-  SDL_Joystick* handle = nullptr;
-  SDL_JoystickID id = -1;
-  std::set<int> held;
-};
+constexpr Uint32 kOptionalSubsystems = SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR;
 
 struct WindowState {
   SDL_Window* window = nullptr;
@@ -45,7 +40,6 @@ struct WindowState {
   std::multimap<long, std::string> scheduledShots;
   std::set<std::string> heldKeys;
   std::map<SDL_FingerID, int> fingers;
-  std::vector<Joystick> joysticks;  // slot + 1 is the joystick number
   std::vector<SDL_Sensor*> sensors;
   WindowHooks hooks;
 };
@@ -134,6 +128,7 @@ void key(const std::string& name, bool down) {
 void releaseAllKeys() {
   auto held = ws().heldKeys;
   for (const auto& k : held) key(k, false);
+  gamepad::releaseAll();
 }
 
 // ---------------------------------------------------------------- pointer
@@ -171,62 +166,6 @@ int fingerId(SDL_FingerID f, bool create) {
   while (used.count(id)) ++id;
   m[f] = id;
   return id;
-}
-
-// ---------------------------------------------------------------- joysticks
-
-int joystickNumber(SDL_JoystickID id) {
-  auto& js = ws().joysticks;
-  for (size_t i = 0; i < js.size(); ++i)
-    if (js[i].handle && js[i].id == id) return static_cast<int>(i) + 1;
-  return 0;
-}
-
-void joystickButton(int number, int button, bool down) {
-  if (number <= 0) return;
-  auto& j = ws().joysticks[number - 1];
-  if (down)
-    j.held.insert(button);
-  else
-    j.held.erase(button);
-  key("joystick " + std::to_string(number) + " button " + std::to_string(button), down);
-  key("joystick button " + std::to_string(button), down);
-}
-
-void addJoystick(int deviceIndex) {
-  SDL_Joystick* j = SDL_JoystickOpen(deviceIndex);
-  if (!j) return;
-  SDL_JoystickID id = SDL_JoystickInstanceID(j);
-  if (joystickNumber(id)) {
-    SDL_JoystickClose(j);
-    return;
-  }
-  auto& js = ws().joysticks;
-  for (auto& slot : js)
-    if (!slot.handle) {
-      slot = {j, id, {}};
-      return;
-    }
-  js.push_back({j, id, {}});
-}
-
-void removeJoystick(SDL_JoystickID id) {
-  int n = joystickNumber(id);
-  if (!n) return;
-  auto& j = ws().joysticks[n - 1];
-  auto held = j.held;
-  for (int b : held) joystickButton(n, b, false);
-  if (n == 1) {
-    for (const char* axis : {"Horizontal", "Vertical"}) {
-      InputEvent e;
-      e.type = InputEvent::Type::Axis;
-      e.name = axis;
-      e.value = 0;
-      Input::queue(e);
-    }
-  }
-  SDL_JoystickClose(j.handle);
-  j = Joystick{};
 }
 
 // ---------------------------------------------------------------- frame target
@@ -381,7 +320,8 @@ bool Window::open(const WindowOptions& o, std::string* error) {
 
   // Controllers and motion sensors are extras: no failure if they are missing.
   s.optional = 0;
-  for (Uint32 sub : {static_cast<Uint32>(SDL_INIT_JOYSTICK), static_cast<Uint32>(SDL_INIT_SENSOR)})
+  for (Uint32 sub : {static_cast<Uint32>(SDL_INIT_JOYSTICK), static_cast<Uint32>(SDL_INIT_GAMECONTROLLER),
+                     static_cast<Uint32>(SDL_INIT_SENSOR)})
     if (SDL_InitSubSystem(sub) == 0) s.optional |= sub;
   if (s.optional & SDL_INIT_SENSOR)
     for (int i = 0; i < SDL_NumSensors(); ++i)
@@ -403,9 +343,7 @@ void Window::close() {
   Gui::shutdown();
   Render::shutdown();
   freeTarget();
-  for (auto& j : s.joysticks)
-    if (j.handle) SDL_JoystickClose(j.handle);
-  s.joysticks.clear();
+  gamepad::closeAll();
   for (SDL_Sensor* sensor : s.sensors) SDL_SensorClose(sensor);
   s.sensors.clear();
   s.fingers.clear();
@@ -487,23 +425,6 @@ bool Window::pumpEvents() {
         if (e.type == SDL_FINGERUP) s.fingers.erase(e.tfinger.fingerId);
         break;
       }
-      case SDL_JOYDEVICEADDED: addJoystick(e.jdevice.which); break;
-      case SDL_JOYDEVICEREMOVED: removeJoystick(e.jdevice.which); break;
-      case SDL_JOYBUTTONDOWN:
-      case SDL_JOYBUTTONUP:
-        joystickButton(joystickNumber(e.jbutton.which), e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
-        break;
-      case SDL_JOYAXISMOTION: {
-        if (joystickNumber(e.jaxis.which) != 1 || e.jaxis.axis > 1) break;
-        float v = static_cast<float>(e.jaxis.value) / 32767.0f;
-        v = std::fabs(v) < 0.2f ? 0.0f : std::clamp(v, -1.0f, 1.0f);
-        InputEvent ie;
-        ie.type = InputEvent::Type::Axis;
-        ie.name = e.jaxis.axis == 0 ? "Horizontal" : "Vertical";
-        ie.value = e.jaxis.axis == 0 ? v : -v;  // sticks report down as positive
-        Input::queue(ie);
-        break;
-      }
       case SDL_SENSORUPDATE: {
         SDL_Sensor* sensor = SDL_SensorFromInstanceID(e.sensor.which);
         if (!sensor || SDL_SensorGetType(sensor) != SDL_SENSOR_ACCEL) break;
@@ -513,7 +434,7 @@ bool Window::pumpEvents() {
         Input::queue(ie);
         break;
       }
-      default: break;
+      default: gamepad::handle(e); break;
     }
   }
   syncSize();

@@ -1,14 +1,15 @@
 #include "screens/gamewin.h"
 
 #include "cameras/camer.h"
+#include "core/courseName.h"
 #include "core/gameEnum.h"
-#include "course/courseName.h"
+#include "core/levelCompleteRules.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "screens/Levels.h"
-#include "screens/levelCompleteRules.h"
 #include "screens/levelCompleteScreen.h"
+#include "vehicles/JControlledCar.h"
 #include "vehicles/Motorcycle_Controller.h"
 
 using namespace levelcomplete;
@@ -28,40 +29,9 @@ void gamewin::start() {
 }
 
 void gamewin::layout() {
-  Lcombg = ScreenLayout::fillScreen("lcombg");
+  enterPanel("GWTitle");
   scoretext = sized("ScoreText");
   Totaltext = sized("TotalText");
-  title = placedAndSized("GWTitle", titlePos);
-  Homebtn = placedAndSized("Homebtn", _inhomePos);
-  replaybtn = placedAndSized("replay_btn", _inreplaybtnPos);
-  // The play button starts where the replay button does.
-  playBtn = placedAndSized("playbutton", _inreplaybtnPos);
-  mGamesBtn = placedAndSized("Moregames", _inmGamesBtnPos);
-  lBoard = placedAndSized("LBoard", _inlBoardpos);
-  google = placedAndSized("Google", _ingooglepos);
-  achivements = placedAndSized("Achivements", _inachivementspos);
-  ShareonFB = placedAndSized("ShareonFB", _inShareonFBPos);
-  LCtotalscore = placedAndSized("Totalscore", totalscorepos);
-  starbox = placedAndSized("starbox", starboxPos);
-  starbox1 = sized("Lcstarbox1");
-  starbox2 = sized("Lcstarbox2");
-  starbox3 = sized("Lcstarbox3");
-  lcstar1 = sized("LCstar1");
-  lcstar2 = sized("LCstar2");
-  lcstar3 = sized("LCstar3");
-
-  slide(ShareonFB.get(), ShareonFBPos, 0.5f, 0.5f);
-  slide(mGamesBtn.get(), mGamesBtnPos, 0.5f, 1.0f);
-  slide(replaybtn.get(), replaybtnPos, 0.5f, 1.2f);
-  slide(playBtn.get(), playBtnPos, 0.5f, 1.5f);
-  slide(Homebtn.get(), homePos, 0.5f, 1.8f);
-  slide(lBoard.get(), _lBoardpos, 0.5f, 2.8f);
-  slide(google.get(), _googlepos, 0.5f, 2.8f);
-  slide(achivements.get(), _achivementspos, 0.5f, 2.8f);
-  pop(starbox.get(), 0.5f, 0);
-  fade(starbox.get(), 0.3f, 0.1f);
-  pop(title.get(), 0.5f, 2.0f);
-  fade(title.get(), 0.3f, 2.1f);
   fade(scoretext.get(), 0.3f, 0.1f);
   fade(Totaltext.get(), 0.3f, 0.1f);
 }
@@ -76,9 +46,7 @@ void ratedTime(int& m, int& s) {
   m = camer::displayMinutes;
   s = camer::displaySeconds;
   if (!course::isTruckCourse(camer::LevelName)) return;
-  sy::Value v = sy::ClassFields::get("JControlledCar.totalSeconds");
-  if (!v.isNumber()) return;
-  splitTime(static_cast<int>(v.asInt()), m, s);
+  splitTime(JControlledCar::totalSeconds, m, s);
 }
 
 }  // namespace
@@ -88,10 +56,8 @@ void gamewin::showRating() {
   ratedTime(m, s);
   sy::log::debug(totalSecsLine(m, s));
   levelscore = levelScore(Motorcycle_Controller::CurrentLevel, m, s);
-  sy::ScreenImage* stars[] = {lcstar1.get(), lcstar2.get(), lcstar3.get()};
-  sy::ScreenImage* boxes[] = {starbox1.get(), starbox2.get(), starbox3.get()};
   for (int k = 1; k <= 3; ++k)
-    if (starEarned(k, levelscore)) showStar(stars[k - 1], boxes[k - 1], starFadeDelay(k));
+    if (starEarned(k, levelscore)) showStar(star(k), starBox(k), starFadeDelay(k));
   const int stored = sy::Settings::getInt(gameEnum::Score);
   sy::Settings::setInt(gameEnum::Score, stored + levelscore);
   totalscore = sy::Settings::getInt(gameEnum::Score);
@@ -154,26 +120,8 @@ void gamewin::onGUI() {
   sy::Gui::label({t.x, t.y, t.width, t.height}, std::to_string(totalscore), guiStyle);
 }
 
-SY_REGISTER(gamewin) {
-  t.field("Lcombg", &gamewin::Lcombg)
-      .field("lBoard", &gamewin::lBoard)
-      .field("google", &gamewin::google)
-      .field("achivements", &gamewin::achivements)
-      .field("playBtn", &gamewin::playBtn)
-      .field("mGamesBtn", &gamewin::mGamesBtn)
-      .field("ShareonFB", &gamewin::ShareonFB)
-      .field("LCtotalscore", &gamewin::LCtotalscore)
-      .field("replaybtn", &gamewin::replaybtn)
-      .field("Homebtn", &gamewin::Homebtn)
-      .field("starbox", &gamewin::starbox)
-      .field("title", &gamewin::title)
-      .field("starbox1", &gamewin::starbox1)
-      .field("starbox2", &gamewin::starbox2)
-      .field("starbox3", &gamewin::starbox3)
-      .field("lcstar1", &gamewin::lcstar1)
-      .field("lcstar2", &gamewin::lcstar2)
-      .field("lcstar3", &gamewin::lcstar3)
-      .field("scoretext", &gamewin::scoretext)
+SY_REGISTER_DERIVED(gamewin, LevelCompletePanel) {
+  t.field("scoretext", &gamewin::scoretext)
       .field("Totaltext", &gamewin::Totaltext)
       .field("totalscore", &gamewin::totalscore)
       .field("guiStyle", &gamewin::guiStyle)

@@ -1,9 +1,9 @@
 #include "screens/gamewin1.h"
 
 #include "core/gameEnum.h"
+#include "core/levelCompleteRules.h"
 #include "platform/Engine.h"
 #include "platform/Settings.h"
-#include "screens/levelCompleteRules.h"
 #include "screens/levelCompleteScreen.h"
 
 using namespace levelcomplete;
@@ -12,8 +12,8 @@ void gamewin1::start() {
   Lcombg = ScreenLayout::fillScreen("lcombg");
   Homebtn = placedAndSized("Homebtn", _inhomePos);
   mGamesBtn = placedAndSized("Moregames", _inmGamesBtnPos);
-  slide(mGamesBtn.get(), mGamesBtnPos, 0.5f, 1.0f);
-  slide(Homebtn.get(), homePos, 0.5f, 1.8f);
+  slide(mGamesBtn.get(), mGamesBtnPos, 0.5f, kMoreGamesDelay);
+  slide(Homebtn.get(), homePos, 0.5f, kHomeDelay);
 
   const int stored = sy::Settings::getInt(gameEnum::Score);
   sy::Settings::setInt(gameEnum::Score, stored + 1000);

@@ -15,6 +15,10 @@ namespace levelcomplete {
 sy::ScreenImage* placedAndSized(const std::string& objectName, const sy::Vec3& pos);
 sy::ScreenImage* sized(const std::string& objectName);
 
+// When the more-games and home buttons of every level-complete screen slide in.
+inline constexpr float kMoreGamesDelay = 1.0f;
+inline constexpr float kHomeDelay = 1.8f;
+
 // A move to `end` in world space, default curve.
 void slide(sy::ScreenImage* image, const sy::Vec3& end, float time, float delay);
 void pop(sy::ScreenImage* image, float time, float delay);

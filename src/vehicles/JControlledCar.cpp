@@ -1,7 +1,7 @@
 #include "vehicles/JControlledCar.h"
 
 #include "cameras/camer.h"
-#include "course/courseName.h"
+#include "core/courseName.h"
 #include "platform/Effects.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -104,8 +104,27 @@ void JControlledCar::awake() {
 }
 
 void JControlledCar::update() {
+  // Escape (or the pause key) opens the pause panel and closes it again.
+  if (multitouchdemo::pressed(multitouchdemo::Action::Pause)) {
+    if (gamePause)
+      resume();
+    else
+      pause();
+  }
   keyboard();
   trackFlip();
+}
+
+void JControlledCar::pause() {
+  gamePause = true;
+  sy::Time::setTimeScale(0);
+  if (pauseBg) pauseBg->gameObject().setActive(true);
+}
+
+void JControlledCar::resume() {
+  if (pauseBg) pauseBg->gameObject().setActive(false);
+  gamePause = false;
+  sy::Time::setTimeScale(1);
 }
 
 void JControlledCar::keyboard() {
@@ -294,9 +313,5 @@ sy::Routine JControlledCar::lCompleteWait() {
 void JControlledCar::onGUI() {
   if (gamePause) return;
   const float w = static_cast<float>(sy::Screen::width());
-  if (sy::Gui::button(sy::Rect(w - 80.0f, 20.0f, 50.0f, 50.0f), "", pauseStyle)) {
-    gamePause = true;
-    sy::Time::setTimeScale(0);
-    if (pauseBg) pauseBg->gameObject().setActive(true);
-  }
+  if (sy::Gui::button(sy::Rect(w - 80.0f, 20.0f, 50.0f, 50.0f), "", pauseStyle)) pause();
 }

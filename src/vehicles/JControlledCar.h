@@ -53,6 +53,9 @@ class JControlledCar : public sy::CarBase {
   void onGUI() override;
 
   void FlipEffect(const std::string& str);
+  // The pause button's pause, and its undoing (the panel's close button).
+  void pause();
+  void resume();
   sy::Routine flipWait();
   sy::Routine savePWait();
   sy::Routine lCompleteWait();

@@ -1,7 +1,7 @@
 #include "vehicles/Motorcycle_Controller.h"
 
 #include "cameras/camer.h"
-#include "course/courseName.h"
+#include "core/courseName.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"

@@ -158,3 +158,44 @@ TEST_F(FairRun, AFlipCountsOnlyWhenTheRunGoesOn) {
   ASSERT_FALSE(clean.lines("flip ").empty());
   EXPECT_GT(stunts[0].frame, clean.lines("flip ").front().frame);
 }
+
+TEST_F(FairRun, GamepadTriggerDrivesEscapePausesAndWDrivesOn) {
+  auto truckZ = [](const GameRun& r) {
+    const nlohmann::json* t = r.object("tag", "Player");
+    return t ? (*t)["position"][2].get<double>() : -1e9;
+  };
+  GameRun onTrigger = drive("velk1_pad_and_keys.txt", "VelkLevel-1", "--frames 200");
+  GameRun paused = drive("velk1_pad_and_keys.txt", "VelkLevel-1", "--frames 290");
+  GameRun pausedLater = drive("velk1_pad_and_keys.txt", "VelkLevel-1", "--frames 299");
+  GameRun resumed = drive("velk1_pad_and_keys.txt", "VelkLevel-1", "--frames 301");
+  GameRun onW = drive("velk1_pad_and_keys.txt", "VelkLevel-1");
+  for (const GameRun* r : {&onTrigger, &paused, &pausedLater, &resumed, &onW}) ASSERT_TRUE(r->dump.is_object()) << r->out;
+  EXPECT_GT(truckZ(onTrigger), 10.0) << "the trigger drove the truck off";
+  EXPECT_EQ(paused.dump["timeScale"], 0.0);
+  EXPECT_EQ(paused.dump["fields"].value("JControlledCar.gamePause", false), true);
+  EXPECT_NE(paused.object("name", "closebutton"), nullptr) << "the pause panel is up";
+  EXPECT_EQ(truckZ(paused), truckZ(pausedLater)) << "frozen while paused";
+  EXPECT_EQ(resumed.dump["timeScale"], 1.0);
+  EXPECT_EQ(resumed.dump["fields"].value("JControlledCar.gamePause", true), false);
+  EXPECT_EQ(resumed.object("name", "closebutton"), nullptr) << "the panel is gone";
+  EXPECT_GT(truckZ(onW), truckZ(resumed) + 10.0) << "W drives on";
+}
+
+TEST_F(FairRun, TheConsoleShowsWarningsUnlessVerboseTheLogFileKeepsAll) {
+  const std::string base = testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") +
+                           " --headless --scene VelkLevel-1 --frames 30 --data-dir '";
+  testsupport::Process plain = testsupport::runCommand(base + (dir_ / "plain").string() + "'");
+  testsupport::Process verbose = testsupport::runCommand(base + (dir_ / "verbose").string() + "' --verbose");
+  ASSERT_EQ(plain.code, 0) << plain.out;
+  ASSERT_EQ(verbose.code, 0) << verbose.out;
+  EXPECT_EQ(plain.out.find("debug: biketoload="), std::string::npos) << plain.out;
+  EXPECT_NE(verbose.out.find("debug: biketoload="), std::string::npos) << verbose.out;
+  // Every line went to the log file next to the stored settings.
+  std::ifstream log(dir_ / "plain" / "stuntyard.log");
+  std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("debug: biketoload=monsterbike"), std::string::npos);
+  // A second run keeps the first one's file aside rather than growing one file.
+  testsupport::Process again = testsupport::runCommand(base + (dir_ / "plain").string() + "'");
+  ASSERT_EQ(again.code, 0) << again.out;
+  EXPECT_TRUE(fs::exists(dir_ / "plain" / "stuntyard.previous.log"));
+}

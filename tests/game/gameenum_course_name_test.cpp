@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "course/courseName.h"
+#include "core/courseName.h"
 #include "platform/Log.h"
 
 TEST(CourseNumber, ReadsTheRestOfTheName) {

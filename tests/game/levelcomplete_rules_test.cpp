@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screens/levelCompleteRules.h"
+#include "core/levelCompleteRules.h"
 
 using namespace levelcomplete;
 

@@ -11,9 +11,9 @@
 
 #include "camer_support.h"
 #include "core/gameEnum.h"
+#include "core/levelCompleteRules.h"
 #include "platform/Log.h"
 #include "screens/gamewin.h"
-#include "screens/levelCompleteRules.h"
 #include "screens/gamewin1.h"
 #include "screens/textureAllign1.h"
 #include "screens/textureAllign11.h"

@@ -207,3 +207,30 @@ TEST(Ads, APluggedNetworkGetsEveryRequest) {
   sy::Ads::showInterstitial("menu");
   EXPECT_EQ(seen, (std::vector<std::string>{"pause", "*more*"}));
 }
+
+// Every scene of the build list exists, loads and runs its first frames
+// without an error; the screens come in their groups' order.
+TEST_F(MenuTest, EveryBuildListSceneLoadsCleanly) {
+  Engine::get().setAssetRoot(STUNTYARD_ASSET_DIR);
+  const auto& list = Engine::get().buildList();
+  ASSERT_FALSE(list.empty());
+  EXPECT_EQ(list[0], "gameConfigs");
+  auto at = [&](const std::string& n) {
+    return static_cast<int>(std::find(list.begin(), list.end(), n) - list.begin());
+  };
+  EXPECT_LT(at("Menu"), at("LoadingScene"));
+  EXPECT_LT(at("Loading"), at("SelectLevel"));
+  EXPECT_LT(at("BikeGarage"), at("VelkLevel-1"));
+  EXPECT_LT(at("VelkLevel-1"), at("levelcom"));
+  EXPECT_EQ(list.back(), "Settings");
+  for (const std::string& s : list) {
+    SCOPED_TRACE(s);
+    sy::log::Capture cap;
+    ASSERT_TRUE(Engine::get().loadSceneNow(s));
+    // Loading screens and the start-up scene move on at once; stop them first.
+    if (auto* l = Engine::get().findComponent<Loading>()) l->setEnabled(false);
+    if (auto* a = Engine::get().findComponent<sy::AdService>()) a->setEnabled(false);
+    frames(2);
+    for (const auto& line : cap.lines()) EXPECT_NE(line.level, sy::log::Level::Error) << line.text;
+  }
+}

@@ -13,6 +13,7 @@
 #include "camer_support.h"
 #include "platform/Ads.h"
 #include "platform/Audio.h"
+#include "platform/Physics.h"
 #include "screens/mute.h"
 
 namespace menutest {
@@ -31,6 +32,8 @@ class MenuTest : public camtest::CourseTest {
     fs::create_directory_symlink(fs::path(STUNTYARD_ASSET_DIR) / "packs", root_ / "packs");
     fs::create_directory_symlink(fs::path(STUNTYARD_ASSET_DIR) / "templates", root_ / "templates");
     sy::Engine::get().setAssetRoot(root_.string());
+    // Presses on 3D objects (the garage's trucks) go through the physics layer's picking.
+    sy::Physics::install();
     sy::Ads::clearRequests();
     mute::mute1 = false;
     sy::AudioListener::setVolume(1);

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/ScreenImage.h"
@@ -145,4 +148,91 @@ TEST_F(TruckTouch, MouseAndArrowKeys) {
   frame();
   EXPECT_EQ(flags(), (Flags{false, true, false, false}));
   EXPECT_TRUE(sy::Input::multiTouchEnabled());
+}
+
+TEST_F(TruckTouch, SecondKeysAndTheGamepad) {
+  multitouchdemo::resetBindings();
+  frame();
+  struct Case {
+    const char* what;
+    std::vector<const char*> keys;
+    std::vector<std::pair<const char*, float>> axes;
+    Flags f;
+  } cases[] = {
+      {"W", {"w"}, {}, {true, false, false, false}},
+      {"S and A", {"s", "a"}, {}, {false, true, true, false}},
+      {"D", {"d"}, {}, {false, false, false, true}},
+      {"right trigger", {}, {{"Right Trigger", 1.0f}}, {true, false, false, false}},
+      {"a light touch of the trigger", {}, {{"Right Trigger", 0.2f}}, {false, false, false, false}},
+      {"left trigger and stick left", {}, {{"Left Trigger", 0.8f}, {"Left Stick X", -0.9f}}, {false, true, true, false}},
+      {"stick right", {}, {{"Left Stick X", 0.6f}}, {false, false, false, true}},
+      {"stick nudged", {}, {{"Left Stick X", 0.4f}}, {false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* k : c.keys) key(sy::InputEvent::Type::KeyDown, k);
+    for (auto [name, v] : c.axes) {
+      sy::InputEvent e;
+      e.type = sy::InputEvent::Type::Axis;
+      e.name = name;
+      e.value = v;
+      sy::Input::queue(e);
+    }
+    frame();
+    EXPECT_EQ(flags(), c.f);
+    sy::Input::reset();
+    frame();
+  }
+}
+
+TEST_F(TruckTouch, RebindingAnActionsSecondKey) {
+  multitouchdemo::resetBindings();
+  using A = multitouchdemo::Action;
+  struct Case {
+    A action;
+    const char* key;
+    bool taken;
+  } cases[] = {
+      {A::Drive, "i", true},
+      {A::Drive, "k", true},          // changed again
+      {A::Brake, "k", false},         // drive has it
+      {A::TiltBack, "up", false},     // an arrow always drives
+      {A::Pause, "escape", false},    // and Escape always pauses
+      {A::TiltBack, "", false},
+      {A::TiltBack, "Q", false},      // key names are lower-case
+      {A::TiltBack, "page up", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    EXPECT_EQ(multitouchdemo::rebind(c.action, c.key), c.taken);
+  }
+  frame();
+  key(sy::InputEvent::Type::KeyDown, "k");
+  key(sy::InputEvent::Type::KeyDown, "w");
+  frame();
+  EXPECT_EQ(flags(), (Flags{true, false, false, false})) << "k drives now, w does nothing";
+  key(sy::InputEvent::Type::KeyUp, "k");
+  key(sy::InputEvent::Type::KeyDown, "up");
+  frame();
+  EXPECT_TRUE(multitouchdemo::accelG) << "the arrow still drives";
+  auto lines = multitouchdemo::bindingLines();
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(lines[0], "Drive: Up / K");
+  EXPECT_EQ(lines[2], "Tilt back: Left / Page up");
+  EXPECT_EQ(lines[4], "Pause: Escape / P");
+  multitouchdemo::resetBindings();
+  EXPECT_EQ(multitouchdemo::bindingLines()[0], "Drive: Up / W");
+}
+
+TEST_F(TruckTouch, AResizeLaysTheButtonsOutAgain) {
+  frame();
+  EXPECT_EQ(drive->pixelInset, sy::Rect(0, 0, 106, 106));
+  sy::Screen::setSize(800, 480);
+  frame();
+  for (sy::ScreenImage* i : {drive, reverse, left, right}) EXPECT_EQ(i->pixelInset, sy::Rect(0, 0, 66, 66));
+  // The new, smaller buttons do not overlap and still take their touches.
+  EXPECT_LE(reverse->screenRect().xMax(), drive->screenRect().x);
+  touch(sy::InputEvent::Type::TouchBegin, 1, centre(drive));
+  frame();
+  EXPECT_EQ(flags(), (Flags{true, false, false, false}));
 }

@@ -84,6 +84,36 @@ std::vector<std::string> violations(const fs::path& src) {
   return out;
 }
 
+bool declaresComponent(const fs::path& header) {
+  std::ifstream in(header);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.find("SY_COMPONENT(") != std::string::npos;
+}
+
+// Feature folders reach each other only for components (their class-wide
+// fields and operations); shared helpers live in core/, which, like events/,
+// depends on no feature folder.
+std::vector<std::string> folderViolations(const fs::path& src) {
+  const std::set<std::string> kBase = {"core", "events"};
+  std::vector<std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(src)) {
+    if (!e.is_regular_file()) continue;
+    fs::path rel = fs::relative(e.path(), src);
+    std::string from = rel.begin()->string();
+    if (!kGameFolders.count(from)) continue;
+    for (const Include& inc : includesOf(e.path())) {
+      if (inc.angled || !gameHeader(inc.name)) continue;
+      std::string to = inc.name.substr(0, inc.name.find('/'));
+      if (to == from || to == "core") continue;
+      // Any feature may raise named events; events/ and core/ include no feature.
+      bool ok = !kBase.count(from) && (to == "events" || declaresComponent(src / inc.name));
+      if (!ok) out.push_back(rel.generic_string() + ": \"" + inc.name + "\"");
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 TEST(IncludeRules, GameCodeAndPublicEngineHeadersSeeNoLibrary) {
   std::vector<std::string> bad = violations(fs::path(STUNTYARD_SOURCE_DIR) / "src");
   std::string list;
@@ -98,6 +128,22 @@ TEST(IncludeRules, CatchesLibraryAndInternalHeadersInAFixtureTree) {
       "platform/Leaky.h: <btBulletDynamicsCommon.h>",
       "screens/LeakyScreen.cpp: <SDL.h>",
       "screens/LeakyScreen.cpp: <nlohmann/json.hpp>",
+  };
+  EXPECT_EQ(bad, want);
+}
+
+TEST(IncludeRules, FeatureFoldersShareOnlyComponentsAndCoreHelpers) {
+  std::vector<std::string> bad = folderViolations(fs::path(STUNTYARD_SOURCE_DIR) / "src");
+  std::string list;
+  for (const auto& b : bad) list += "  " + b + "\n";
+  EXPECT_TRUE(bad.empty()) << "helpers reached across feature folders (move them to core/):\n" << list;
+}
+
+TEST(IncludeRules, CatchesHelpersAcrossFoldersInAFixtureTree) {
+  std::vector<std::string> bad = folderViolations(fs::path(STUNTYARD_FIXTURE_DIR) / "includes" / "src");
+  std::vector<std::string> want = {
+      "core/fine.cpp: \"screens/LeakyScreen.h\"",
+      "screens/LeakyScreen.cpp: \"cameras/sneaky.h\"",
   };
   EXPECT_EQ(bad, want);
 }

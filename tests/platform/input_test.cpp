@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/window/Gamepad.h"
 
 namespace {
 
@@ -294,3 +295,56 @@ TEST_F(InputTest, SourcesFeedEachFrameBeforeSampling) {
 }
 
 }  // namespace
+
+// Gamepad axes as a script (or a pad) sets them, and how the movement axes
+// fall back to the stick.
+TEST(InputGamepad, StickAndTriggersAndTheMovementAxes) {
+  Input::reset();
+  auto axis = [](const char* name, float v) {
+    InputEvent e;
+    e.type = InputEvent::Type::Axis;
+    e.name = name;
+    e.value = v;
+    Input::queue(e);
+  };
+  auto keyEv = [](InputEvent::Type t, const char* name) {
+    InputEvent e;
+    e.type = t;
+    e.name = name;
+    Input::queue(e);
+  };
+  axis("Left Stick X", -0.7f);
+  axis("Left Stick Y", 0.4f);
+  axis("Right Trigger", 2.0f);
+  axis("Left Trigger", -1.0f);
+  Input::beginFrame(1);
+  EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), -0.7f);
+  EXPECT_FLOAT_EQ(Input::getAxis("Vertical"), 0.4f);
+  EXPECT_FLOAT_EQ(Input::getAxis("Right Trigger"), 1.0f) << "triggers stay within 0..1";
+  EXPECT_FLOAT_EQ(Input::getAxis("Left Trigger"), 0.0f);
+  // A held key wins over the stick.
+  keyEv(InputEvent::Type::KeyDown, "d");
+  Input::beginFrame(2);
+  EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 1.0f);
+  keyEv(InputEvent::Type::KeyUp, "d");
+  axis("Left Stick X", 0);
+  Input::beginFrame(3);
+  EXPECT_FLOAT_EQ(Input::getAxis("Horizontal"), 0.0f);
+  Input::reset();
+}
+
+TEST(InputGamepad, RawValuesWithDeadZones) {
+  struct Case {
+    int raw;
+    float stick, trigger;
+  } cases[] = {
+      {0, 0.0f, 0.0f},          {32767, 1.0f, 1.0f},         {-32768, -1.0f, 0.0f},
+      {6000, 0.0f, 6000.0f / 32767.0f}, {-6000, 0.0f, 0.0f}, {1000, 0.0f, 0.0f},
+      {16384, 16384.0f / 32767.0f, 16384.0f / 32767.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    EXPECT_FLOAT_EQ(sy::gamepad::stickValue(c.raw), c.stick);
+    EXPECT_FLOAT_EQ(sy::gamepad::triggerValue(c.raw), c.trigger);
+  }
+}

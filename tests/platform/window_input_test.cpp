@@ -313,3 +313,55 @@ TEST(FrameClock, TargetRateSpacesTicks) {
 }
 
 }  // namespace
+
+// A gamepad SDL knows the layout of (a virtual one): its triggers and left
+// stick arrive as the named axes, its buttons as joystick keys.
+TEST_F(WindowInput, GamepadTriggersAndStickAreNamedAxes) {
+  // The test's window is hidden, so it never has the focus pads report to.
+  SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+  const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+  if (index < 0) GTEST_SKIP() << "no virtual joysticks here: " << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr);
+  pump();  // the window takes the pad as joystick 1
+  pump();
+  struct Step {
+    SDL_GameControllerAxis axis;
+    Sint16 raw;
+    const char* name;
+    float want;
+  } steps[] = {
+      {SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767, "Right Trigger", 1.0f},
+      {SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767, "Left Trigger", 1.0f},
+      {SDL_CONTROLLER_AXIS_LEFTX, -32768, "Left Stick X", -1.0f},
+      {SDL_CONTROLLER_AXIS_LEFTY, -32768, "Left Stick Y", 1.0f},  // pushed up
+      {SDL_CONTROLLER_AXIS_LEFTX, 3000, "Left Stick X", 0.0f},     // inside the dead zone
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    SDL_JoystickSetVirtualAxis(pad, s.axis, s.raw);
+    pump();
+    pump();
+    EXPECT_NEAR(Input::getAxis(s.name), s.want, 1e-4f);
+  }
+  // Let go of the right trigger: back to 0, not left at its last value.
+  SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, -32768);
+  pump();
+  pump();
+  EXPECT_EQ(Input::getAxis("Right Trigger"), 0.0f);
+  // With no key held, the stick is the vertical axis too.
+  EXPECT_EQ(Input::getAxis("Vertical"), 1.0f);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  pump();
+  pump();
+  EXPECT_TRUE(Input::getKey("joystick 1 button 0"));
+  // Unplugged: nothing stays held or pushed.
+  SDL_JoystickClose(pad);
+  SDL_JoystickDetachVirtual(index);
+  pump();
+  pump();
+  EXPECT_FALSE(Input::getKey("joystick 1 button 0"));
+  EXPECT_EQ(Input::getAxis("Right Trigger"), 0.0f);
+  EXPECT_EQ(Input::getAxis("Left Stick Y"), 0.0f);
+}

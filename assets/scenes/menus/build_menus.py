@@ -107,15 +107,42 @@ MENU_BUTTONS = [
 
 
 def main_menu():
-    objs = [camera(), backdrop("menuBg", "menu/background"),
+    objs = [camera(pos=(-7.5, 3.2, -13), rot=(10, 0, 0)),
             image("menuTitle", [0.04, 0.77, 2], [468, 90], "menu/title"),
             {"name": "Menu", "components": [{"type": "menu"}]},
             button("PlayCareer", [0.04, 0.58, 2], [330, 90], "menu/btn_career", "Menu", "PlayCareer"),
             button("PlayFree", [0.315, 0.58, 2], [330, 90], "menu/btn_freeride", "Menu", "PlayFree")]
     for name, col, row, pic, scene, through in MENU_BUTTONS:
         objs.append(link(name, [0.04 + col * 0.215, 0.42 - row * 0.14, 2], [260, 64], pic, scene, through))
+    objs += truck_display()
     write("Menu", objs, "The main menu: career, free ride, the two tours, the twenty courses, the classic bikes, "
           "the showcase and settings.")
+
+
+def truck_display():
+    """The five trucks on turntables in the menu's right half; arrows browse them."""
+    slots = []
+    for k in range(1, 6):
+        slots.append({"name": "Slot%d" % k, "position": [(k - 1) * 40, 0, 0],
+                      "components": [{"type": "truckrotate", "speed": 0.4}],
+                      "children": [display_truck(k, "showTruck%d" % k, (0, 0.78, 0), (0, 0, 0)),
+                                   box("Plate", (0, -0.02, 0), (6.5, 0.1, 6.5), "#6c7086", shape="cylinder")]})
+    captions = [text("Lock%dtext" % k, [0.77, 0.2, 3], 22, Progress_caption(k), "#ffe066") for k in range(2, 6)]
+    return workshop(length=260)[:2] + [
+        {"name": "bikes", "children": slots},
+        image("Lock", [0.745, 0.58, 3], [64, 64], "menu/lock"),
+        button("ArrowLeft", [0.6, 0.38, 3], [80, 80], "menu/btn_prev", "TruckDisplay", "LeftArrow"),
+        button("ArrowRight", [0.9, 0.38, 3], [80, 80], "menu/btn_next", "TruckDisplay", "RightArrow"),
+    ] + captions + [
+        {"name": "TruckDisplay", "components": [{"type": "NewVechilesel", "Lock": {"ref": "Lock"},
+                                                 "Lock2text": {"ref": "Lock2text"}, "Lock3text": {"ref": "Lock3text"},
+                                                 "Lock4text": {"ref": "Lock4text"}, "Lock5text": {"ref": "Lock5text"}}]},
+    ]
+
+
+def Progress_caption(k):
+    return {2: "Complete 2nd Level to Unlock", 3: "Complete 4th Level to Unlock", 4: "Complete 6th Level to Unlock",
+            5: "Complete 8th Level to Unlock"}[k]
 
 
 def loading_scene(name, target_note):
@@ -125,14 +152,303 @@ def loading_scene(name, target_note):
         {"name": "Spinner", "position": [0, 1, 0],
          "components": [{"type": "loadRotater", "bg": {"ref": "Backdrop"}, "loadingTxt": {"ref": "LoadingText"}}],
          "children": [{"name": "SpinnerBlade", "position": [0.6, 0, 0], "scale": [0.5, 0.12, 0.12],
-                       "components": [{"type": "MeshFilter", "shape": "cube"},
+                       "components": [{"type": "MeshFilter", "shape": "box"},
                                       {"type": "MeshRenderer", "color": "#ffb000"}]}]},
         {"name": "Backdrop", "position": [0, 1, 1], "scale": [6, 3.4, 0.1],
-         "components": [{"type": "MeshFilter", "shape": "cube"}, {"type": "MeshRenderer", "color": "#20295a"}]},
+         "components": [{"type": "MeshFilter", "shape": "box"}, {"type": "MeshRenderer", "color": "#20295a"}]},
         {"name": "LoadingText", "position": [0, -0.6, -0.5],
          "components": [{"type": "Text3D", "text": "Loading.", "characterSize": 0.35, "color": "#ffffff"}]},
         {"name": "Loader", "components": [{"type": "Loading"}, {"type": "loaddd"}]},
     ], "Loading screen: loads the scene named by Loading.levelName%s." % target_note)
+
+
+
+# --- 3D pieces ---------------------------------------------------------------
+
+PACKS = os.path.normpath(os.path.join(HERE, "..", "..", "packs"))
+TRUCKS = ["monsterbike", "monsterbike_truck2", "monsterbike_truck3", "monsterbike_truck4", "monsterbike_truck5"]
+SHOWPIECE_KEEP = {"MeshFilter", "MeshRenderer"}
+
+
+def load_template(path):
+    with open(path) as f:
+        lines = [ln for ln in f if not ln.lstrip().startswith("//")]
+    return json.loads("".join(lines))
+
+
+def showpiece(o):
+    """The look of a vehicle template without its physics, sound or behaviour."""
+    out = {k: v for k, v in o.items() if k not in ("components", "children")}
+    comps = [c for c in o.get("components", []) if c["type"] in SHOWPIECE_KEEP]
+    if comps:
+        out["components"] = comps
+    kids = [showpiece(c) for c in o.get("children", [])
+            if not c.get("name", "").startswith("Particle") and c.get("name") != "playerColDetect"]
+    if kids:
+        out["children"] = kids
+    return out
+
+
+def display_truck(k, name, pos, rot=(0, 0, 0), extra=None):
+    t = showpiece(load_template(os.path.join(PACKS, "trucks", TRUCKS[k - 1] + ".json")))
+    t["name"] = name
+    t["position"] = list(pos)
+    t["rotation"] = list(rot)
+    # One box around the whole truck, for taps.
+    t["components"] = [{"type": "BoxCollider", "center": [0, 0.7, 0], "size": [3.0, 2.4, 4.8]}] + (extra or [])
+    return t
+
+
+def box(name, pos, size, colour, rot=(0, 0, 0), collider=False, shape="box", material=None, extra=None,
+        children=None, tag=None, active=True):
+    comps = [{"type": "MeshFilter", "shape": shape}, {"type": "MeshRenderer", "color": colour}]
+    if material:
+        comps[1]["material"] = material
+    if collider:
+        comps.append({"type": "BoxCollider", "size": [1, 1, 1]})
+    comps += extra or []
+    o = {"name": name, "position": list(pos), "rotation": list(rot), "scale": list(size), "components": comps}
+    if children:
+        o["children"] = children
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    return o
+
+
+def label3d(name, pos, value, size=0.6, colour="#ffffff", rot=(0, 0, 0)):
+    return {"name": name, "position": list(pos), "rotation": list(rot),
+            "components": [{"type": "Text3D", "text": value, "characterSize": size, "color": colour,
+                            "font": "DejaVuSans-Bold"}]}
+
+
+def workshop(sky=("#2a2f5a", "#5b4a7a", "#1a1a2a"), floor="#3b3f4f", length=200):
+    """A lit workshop: sky, sun with shadows, a floor and a back wall."""
+    return [
+        {"name": "Environment",
+         "components": [{"type": "RenderSettings", "skyTop": sky[0], "skyHorizon": sky[1], "skyBottom": sky[2],
+                         "fogDensity": 0.006, "ambientSky": "#9aa6d8", "ambientGround": "#4a4040",
+                         "ambientIntensity": 0.6}],
+         "children": [{"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "shadowDistance": 60}]}]},
+        box("Floor", (length / 2 - 20, -0.55, 10), (length, 1, 60), floor, material="Concrete"),
+        box("BackWall", (length / 2 - 20, 6, 14), (length, 14, 1), "#4b3f66"),
+    ]
+
+
+def padlock3d(name, pos, scale=1.0, active=True):
+    s = scale
+    return {"name": name, "position": list(pos), "active": active,
+            "children": [box("LockBody", (0, 0, 0), (1.1 * s, 0.9 * s, 0.4 * s), "#f2b705"),
+                         box("LockShackleL", (-0.35 * s, 0.7 * s, 0), (0.16 * s, 0.6 * s, 0.16 * s), "#c9ccd1"),
+                         box("LockShackleR", (0.35 * s, 0.7 * s, 0), (0.16 * s, 0.6 * s, 0.16 * s), "#c9ccd1"),
+                         box("LockShackleTop", (0, 1.0 * s, 0), (0.86 * s, 0.16 * s, 0.16 * s), "#c9ccd1"),
+                         box("LockHole", (0, -0.05 * s, -0.21 * s), (0.18 * s, 0.36 * s, 0.04 * s), "#1b1f3b")]}
+
+
+# --- course lists ------------------------------------------------------------
+
+def home_link(target="Menu", through="", pos=(0.02, 0.83, 3)):
+    return link("Home", list(pos), [96, 96], "menu/btn_home", target, through)
+
+
+def pager(name, step, pages):
+    """A page holder under a parent that maps `step` units to one screen width."""
+    return {"name": name + "Pages", "scale": [1.0 / step, 1, 1], "children": [
+        {"name": name, "position": [0, 0, 0], "children": pages}]}
+
+
+def select_level():
+    tiles = []
+    for n in range(1, 11):
+        page, slot = (n - 1) // 3, (n - 1) % 3
+        x = page * 2000 + (0.2 + slot * 0.22) * 2000
+        kids = []
+        tile = {"name": "Level%d" % n, "position": [x, 0.38, 2], "scale": [0, 0, 1],
+                "components": [{"type": "ScreenImage", "texture": "menu/tile_%d" % n, "pixelInset": [0, 0, 170, 170],
+                                "color": WHITE}, {"type": "ScaledImage"},
+                               {"type": "ImageButton", "target": {"ref": "LevelList"}, "message": "Level%d" % n}]}
+        tiles.append(tile)
+        if n >= 2:
+            tiles.append({"name": "Lock%d" % n, "position": [x + 0.09 * 2000, 0.36, 3], "scale": [0, 0, 1],
+                          "components": [{"type": "ScreenImage", "texture": "menu/lock", "pixelInset": [0, 0, 64, 64],
+                                          "color": WHITE}, {"type": "ScaledImage"}]})
+    objs = [camera(), backdrop("listBg", "menu/listbg"),
+            image("listTitle", [0.3, 0.78, 2], [520, 110], "menu/title_career"),
+            pager("Levels", 2000, tiles),
+            home_link(through="LoadingScene", pos=(0.02, 0.83, 3)),
+            link("More", [0.8, 0.05, 3], [228, 70], "menu/btn_more", ""),
+            button("PrevPage", [0.03, 0.42, 3], [96, 96], "menu/btn_prev", "LevelList", "Prev"),
+            button("NextPage", [0.895, 0.42, 3], [96, 96], "menu/btn_next", "LevelList", "Next"),
+            {"name": "LevelList", "components": [{"type": "Levels", "HomeBtn": {"ref": "Home"},
+                                                  "MoreGamesBtn": {"ref": "More"}}]}]
+    # The more-games button asks the service; it loads nothing.
+    objs[5]["components"][2] = {"type": "ImageButton", "target": {"ref": "LevelList"}, "message": "MoreGames"}
+    write("SelectLevel", objs, "The career's ten courses on four pages; a closed course shows its lock.")
+
+
+def level_list():
+    tiles = []
+    for n in range(1, 21):
+        page, slot = (n - 1) // 5, (n - 1) % 5
+        x = page * 1900 + (0.12 + slot * 0.16) * 1900
+        tiles.append({"name": "Course%d" % n, "position": [x, 0.36, 2], "scale": [0, 0, 1],
+                      "components": [{"type": "ScreenImage", "texture": "menu/tile_%d" % n,
+                                      "pixelInset": [0, 0, 150, 150], "color": WHITE}, {"type": "ScaledImage"},
+                                     {"type": "ImageButton", "target": {"ref": "CourseButtons"},
+                                      "message": "Level%d" % n}]})
+        if n >= 2:
+            tiles.append({"name": "LLock%d" % n, "position": [x + 0.075 * 1900, 0.34, 3], "scale": [0, 0, 1],
+                          "components": [{"type": "ScreenImage", "texture": "menu/lock",
+                                          "pixelInset": [0, 0, 56, 56], "color": WHITE}, {"type": "ScaledImage"}]})
+    write("LevelList", [
+        camera(), backdrop("listBg", "menu/listbg"),
+        image("listTitle", [0.3, 0.78, 2], [520, 110], "menu/title_courses"),
+        pager("Levels", 1900, tiles),
+        home_link(),
+        button("LeftArrow", [0.02, 0.40, 3], [96, 96], "menu/btn_prev", "CourseButtons", "LeftArrow"),
+        button("RightArrow", [0.905, 0.40, 3], [96, 96], "menu/btn_next", "CourseButtons", "RightArrow"),
+        {"name": "CourseButtons", "components": [{"type": "Levelbtns"}]},
+    ], "The twenty-course list: every course leads through Loading to MainLevel; only course 1 opens.")
+
+
+def truck_levels():
+    objs = [camera(pos=(12, 11, -19), rot=(28, 0, 0))] + workshop(length=80)
+    for n in range(1, 11):
+        row, col = (n - 1) // 5, (n - 1) % 5
+        x, z = col * 6.0, 4.0 - row * 6.5
+        y = 0.6
+        objs.append(box("level%d" % n, (x, y, z), (4.2, 1.2, 4.2), "#2f7fd6" if n % 2 else "#e8590c",
+                        collider=True))
+        objs.append(label3d("Number%d" % n, (x - 0.5, y + 0.62, z - 0.4), str(n), 1.8, rot=(90, 0, 0)))
+        if n >= 2:
+            lock = padlock3d("lock%d" % n, (x + 1.2, 1.75, z + 1.1), 0.9)
+            objs.append(lock)
+    objs += [
+        image("listTitle", [0.3, 0.8, 2], [520, 110], "menu/title_trucktour"),
+        home_link(through="LoadingScene"),
+        text("Hint", [0.5, 0.08, 3], 26, "Tap a course to drive it"),
+        {"name": "CourseList", "components": [{"type": "selectedLevelData"}]},
+        # A truck showing off behind the courses.
+        {"name": "ShowTruckPath", "children": [{"name": "ShowPoint1", "position": [-6, 0.78, 11]},
+                                               {"name": "ShowPoint2", "position": [30, 0.78, 11]}]},
+        display_truck(1, "ShowTruck", (-6, 0.78, 11), (0, 90, 0)),
+        {"name": "ShowDrive", "components": [{"type": "MenuVehicleAnimation", "Truck": {"ref": "ShowTruck"},
+                                              "Point1": {"ref": "ShowPoint1"}, "Point2": {"ref": "ShowPoint2"}}]},
+    ]
+    write("TruckLevels", objs, "The truck tour's ten courses as tiles in a workshop; tap an open one.",
+          packs=None)
+
+
+
+# --- garages -----------------------------------------------------------------
+
+def vehicle_selection():
+    strip = {"name": "Bikes", "children": [display_truck(k, "truck%d" % k, ((k - 1) * 30, 0.78, 0), (0, 130, 0),
+                                                         extra=[{"type": "Onbtnclick"}]) for k in range(1, 6)]}
+    cam = camera(pos=(0, 3.5, -10), rot=(12, 0, 0),
+                 extra=[{"type": "AngarCamera", "target": {"ref": "ViewPoint"}, "distanceMin": 8, "distanceMax": 14,
+                         "yMinLimit": 4, "yMaxLimit": 40, "xSpeed": 60}])
+    # The arrows and home are 3D buttons that travel with the camera.
+    cam["children"] = [
+        box("btn_prev", (-3.4, -0.6, 7), (0.9, 0.9, 0.2), "#e8590c", collider=True,
+            children=[]),
+        box("btn_next", (3.4, -0.6, 7), (0.9, 0.9, 0.2), "#e8590c", collider=True),
+        box("btn_home", (-4.6, 2.7, 8), (0.9, 0.9, 0.2), "#1864ab", collider=True),
+        label3d("PrevArrow", (-3.4, -0.6, 6.85), "<", 0.8),
+        label3d("NextArrow", (3.4, -0.6, 6.85), ">", 0.8),
+        label3d("HomeLabel", (-4.6, 2.7, 7.85), "HOME", 0.22),
+    ]
+    objs = [cam] + workshop(length=200) + [
+        {"name": "ViewPoint", "position": [0, 1.2, 0]},
+        box("Turntable", (0, -0.02, 0), (7, 0.1, 7), "#6c7086", shape="cylinder", tag="bikeround",
+            children=[box("Stripe", (0, 0.6, 0), (0.08, 0.5, 1.0), "#ffd43b")]),
+        strip,
+        padlock3d("LockBtn", (0, 3.6, -1.5), 1.0),
+        text("LevelLockInfo", [0.42, 0.2, 3], 26, ""),
+        image("garageTitle", [0.3, 0.8, 2], [520, 110], "menu/title_garage"),
+        text("Hint", [0.5, 0.08, 3], 24, "Tap a truck to drive it"),
+        {"name": "Garage", "components": [{"type": "VehSelection", "Bikes": {"ref": "Bikes"}, "increase": 30,
+                                           "LockBtn": {"ref": "LockBtn"}, "LevelLockInfo": {"ref": "LevelLockInfo"}}]},
+    ]
+    # The lock caption is sized by the garage itself.
+    objs[-4]["components"] = objs[-4]["components"][:1]
+    write("vehicleselection", objs, "The truck garage: five trucks on a strip, arrows, home, lock marker and message.")
+
+
+def display_bike(k, name, pos):
+    colours = ["#e03131", "#1971c2", "#2f9e44", "#f08c00", "#7048e8", "#212529"]
+    c = colours[k - 1]
+    parts = [
+        box("RearWheel", (0, 0.55, -0.85), (1.1, 0.22, 1.1), "#1d1d1f", rot=(0, 0, 90), shape="cylinder"),
+        box("FrontWheel", (0, 0.55, 0.9), (1.1, 0.22, 1.1), "#1d1d1f", rot=(0, 0, 90), shape="cylinder"),
+        box("Frame", (0, 0.95, 0), (0.3, 0.35, 1.5), c),
+        box("Tank", (0, 1.2, 0.25), (0.45, 0.3, 0.6), c),
+        box("Seat", (0, 1.15, -0.45), (0.35, 0.15, 0.7), "#343a40"),
+        box("Fork", (0, 1.05, 0.8), (0.12, 1.0, 0.12), "#c9ccd1", rot=(-25, 0, 0)),
+        box("Bars", (0, 1.55, 0.62), (0.9, 0.08, 0.08), "#c9ccd1"),
+    ]
+    return {"name": name, "position": list(pos), "rotation": [0, 120, 0],
+            "components": [{"type": "BoxCollider", "center": [0, 0.9, 0], "size": [1.2, 1.9, 2.8]},
+                           {"type": "carRevolveAnim", "y": 0.3}],
+            "children": parts}
+
+
+def bike_garage():
+    bikes = []
+    for k in range(1, 7):
+        x = (k - 1) * 30
+        bikes.append(display_bike(k, "bike%d" % k, (x, 0, 0)))
+        if k >= 2:
+            bikes.append(padlock3d("lock%d" % k, (x, 2.6, -1.2), 0.8))
+            bikes.append(label3d("play%d" % k, (x, 2.4, -1.2), "TAP TO RIDE", 0.3, "#8ce99a"))
+    captions = {"5Unlock": "Complete 4th Level to Unlock", "7Unlock": "Complete 6th Level to Unlock",
+                "8Unlock": "Complete 8th Level to Unlock", "9Unlock": "Not unlocked by progress"}
+    for i, (name, value) in enumerate(captions.items()):
+        bikes.append(label3d(name, ((i + 2) * 30, 3.6, -1.2), value, 0.28, "#ffe066"))
+    cam = camera(pos=(0, 2.6, -7), rot=(10, 0, 0),
+                 extra=[{"type": "WorkShopCamera", "target": {"ref": "BikeView"}, "distanceMin": 5.5,
+                         "distanceMax": 12, "yMinLimit": 2, "yMaxLimit": 40, "xSpeed": 60}])
+    cam["children"] = [box("prev", (-3.0, -0.3, 6), (0.8, 0.8, 0.2), "#e8590c", collider=True),
+                       box("nxt", (3.0, -0.3, 6), (0.8, 0.8, 0.2), "#e8590c", collider=True),
+                       label3d("PrevArrow", (-3.0, -0.3, 5.85), "<", 0.7),
+                       label3d("NextArrow", (3.0, -0.3, 5.85), ">", 0.7)]
+    objs = [cam] + workshop(sky=("#1f3b5a", "#4a6a8a", "#141a24"), floor="#2f3542", length=220) + [
+        {"name": "BikeView", "position": [0, 1.0, 0]},
+        {"name": "BikeStrip", "children": bikes},
+        link("FbSharetoUnlock", [0.72, 0.05, 3], [228, 70], "menu/btn_more", ""),
+        image("back", [0.02, 0.84, 3], [142, 80], "menu/btn_home", scaled=False),
+        image("garageTitle", [0.3, 0.8, 2], [520, 110], "menu/title_bikegarage"),
+        text("Hint", [0.5, 0.08, 3], 24, "Tap a bike to ride it"),
+        {"name": "BikeGarage", "components": [
+            {"type": "selectedBikeData", "lockTex6": {"ref": "lock6"}},
+            {"type": "SelectCar", "Bikes": {"ref": "BikeStrip"}, "increase": 30, "totalBikes": 6,
+             "selectedOverColor": [0.7, 0.8, 1, 1],
+             "next": {"normal": {"background": "menu/btn_next"}, "textColor": [0, 0, 0, 0]},
+             "prev": {"normal": {"background": "menu/btn_prev"}, "textColor": [0, 0, 0, 0]}}]},
+    ]
+    # The share button has no action of its own.
+    objs[-5]["components"] = objs[-5]["components"][:2]
+    write("BikeGarage", objs, "The motorcycle garage: six bikes, their locks, play markers and unlock captions.")
+
+
+def settings():
+    write("Settings", [
+        camera(),
+        image("dummymenu", [0, 0, 1], [1280, 720], "menu/background"),
+        image("settingsBG", [0.25, 0.18, 1.5], [640, 440], "menu/panel", color=[1, 1, 1, 0]),
+        {"name": "settingsTitle", "position": [0.305, 0.73, 2], "scale": [0.05, 0.05, 1],
+         "components": [{"type": "ScreenImage", "texture": "menu/title_settings", "pixelInset": [0, 0, 500, 107],
+                         "color": [1, 1, 1, 0]}]},
+        {"name": "soundicon", "position": [-1, 0.07, 2], "scale": [0, 0, 1],
+         "components": [{"type": "ScreenImage", "texture": "menu/sound_on", "pixelInset": [0, 0, 150, 150],
+                         "color": WHITE},
+                        {"type": "mute", "muteTex": "menu/sound_on", "unMuteTex": "menu/sound_off"}]},
+        {"name": "home_button", "position": [-1, 0.07, 2], "scale": [0, 0, 1],
+         "components": [{"type": "ScreenImage", "texture": "menu/btn_home_big", "pixelInset": [0, 0, 150, 150],
+                         "color": WHITE}]},
+        {"name": "Settings", "components": [{"type": "setting"}]},
+    ], "Settings: sound on/off and home. Rows added later go below the icons.")
 
 
 def main():
@@ -140,6 +456,12 @@ def main():
     main_menu()
     loading_scene("LoadingScene", "")
     loading_scene("Loading", " (the twenty-course list sets it to MainLevel)")
+    select_level()
+    level_list()
+    truck_levels()
+    vehicle_selection()
+    bike_garage()
+    settings()
 
 
 if __name__ == "__main__":

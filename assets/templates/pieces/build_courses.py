@@ -29,14 +29,16 @@ def lay(items):
        y   : the piece's base height (default 0: every piece sits on the course level;
              ramps end in the air and landings start high on their own)
        dz  : start this far from the running position instead of end to end
+       level: the course level from this piece on (after a lift or a bouncer)
     Returns (children, marks); marks["end"] is where the last piece ends."""
-    z = 0.0
+    z, level = 0.0, 0.0
     out, marks = [], {}
     for i, it in enumerate(items):
         name, opt = (it, {}) if isinstance(it, str) else it
         meta = META[name]
         z0 = z + opt.get("gap", 0.0) + opt.get("dz", 0.0)
-        y0 = opt.get("y", 0.0)
+        level = opt.get("level", level)
+        y0 = opt.get("y", level)
         inst = "%02d %s" % (i, name)
         o = {"name": inst, "template": "pieces/" + name, "position": [0, round(y0, 4), round(z0, 4)]}
         # Scene references resolve across the whole scene: point each copy at its own parts.
@@ -240,14 +242,14 @@ COURSE2 = [
     "Ramp20", ("Road20", {"gap": 7, "y": 2.4}), ("Bridge24", {"y": 2.4}),
     ("Road20", {"gap": 6}), "Road20",
     "SavePointGate",
-    "Road20", "Road20", "Road20", "Road20",
+    "Road40", "SlideTrack", "Road40", "Road20",
     "Ramp20", ("Landing20", {"gap": 10}), "Road20",
     "TableTop", "Road10", "TableTop", "Road20",
     "Kicker", ("Platform", {"gap": 7}), "Road20",
     "SavePoint2Gate",
-    "Road20", "Road20", "Road20", "Road20",
+    "Road40",
     "Ramp30", ("Landing20", {"gap": 13}), "Road20",
-    "Hill", "Whoops", "Road20",
+    "Hill", "Road20",
     "Ramp15", ("Road20", {"gap": 6, "y": 2.0}), ("Road20", {"y": 2.0}),
     ("Road20", {"gap": 5}), "Road20",
     "FinishGate", "Road20",
@@ -261,13 +263,13 @@ COURSE3 = [
     "Ramp20", ("Bridge24", {"gap": 8, "y": 2.6}), ("Road10", {"y": 2.6}),
     ("Road20", {"gap": 7}), "Road20",
     "SavePointGate",
-    "Road20", "Road20", "Road20", "Road20",
-    "Ramp30", ("Landing20", {"gap": 15}), "Road40",
+    "Road40", "SlideTrack", "Road40", "Road20",
+    "Ramp30", ("Landing20", {"gap": 15}), "Road20",
     "Kicker", ("Bridge24", {"gap": 6}), "Road10",
     "Whoops", "Ramp20", ("Platform", {"gap": 11, "y": 1.2}), ("Road10", {"y": 1.2}),
     ("Road20", {"gap": 5}),
     "SavePoint2Gate",
-    "Road20", "Road20", "Road20", "Road20",
+    "Road40",
     "Ramp30", ("Road20", {"gap": 12, "y": 2.8}), ("Road20", {"y": 2.8}), ("Road10", {"y": 2.8}),
     ("Road20", {"gap": 8}), "Whoops",
     "Ramp15", ("Landing15", {"gap": 8}), "TableTop",
@@ -275,16 +277,133 @@ COURSE3 = [
 ]
 
 
+# --- the new tour: each course brings in pieces that move or react ------
+
+SKY4 = {"skyTop": "#4a8fd8", "skyHorizon": "#f6e2bf", "skyBottom": "#9c7a58", "fogDensity": 0.004}
+
+SKY5 = {"skyTop": "#365f9c", "skyHorizon": "#e9c79a", "skyBottom": "#6f5443", "fogDensity": 0.005}
+SKY6 = {"skyTop": "#5a9ad0", "skyHorizon": "#dfe8e0", "skyBottom": "#5d7a6a", "fogDensity": 0.004}
+SKY7 = {"skyTop": "#2b3f73", "skyHorizon": "#d9a27a", "skyBottom": "#4b3a33", "fogDensity": 0.005,
+        "ambientIntensity": 0.6}
+SKY8 = {"skyTop": "#6d8fb8", "skyHorizon": "#f1d3a5", "skyBottom": "#8a6b4e", "fogDensity": 0.0035}
+SKY9 = {"skyTop": "#3c78c8", "skyHorizon": "#f7c6a0", "skyBottom": "#8d5a3e", "fogDensity": 0.004}
+SKY10 = {"skyTop": "#1a2450", "skyHorizon": "#f08a5a", "skyBottom": "#3d2a24", "fogDensity": 0.005,
+         "ambientIntensity": 0.55}
+
+# Course 4, "Quarry Slide": loose blocks, a crumbling bridge and the first
+# track that slides in only after its plate is touched: brake and wait.
+COURSE4 = [
+    ("StartGate", {"dz": -7}),
+    "Road20", "Road20", "FallingBlocks", "Road20",
+    "Ramp15", ("Landing15", {"gap": 7}), "Road20",
+    "SavePoint1Gate", "Road40", "SlideTrack", "Road20",
+    "CrumbleBridge", "Road20", "Hill", "Road20",
+    "SavePoint2Gate", "Road20", "Kicker", ("Platform", {"gap": 7}), "Road20",
+    "FinishGate", "Road20",
+]
+
+# Course 5, "Hammer Alley": a warning light over a row of gated hammers, a
+# drawbridge that comes down as you arrive, and a sliding track to wait for.
+COURSE5 = [
+    ("StartGate", {"dz": -7}),
+    "Road20", "Road20", "Ramp15", ("Landing15", {"gap": 7}), "Road10",
+    "DangerLight", "PendulumGate", "Road10", "PendulumGate", "Road20",
+    "SavePoint1Gate", "Road20", "Drawbridge", "Road20",
+    "Road40", "SlideTrack", "Road20",
+    "SavePoint2Gate", "Road20", "GlideRamp", ("Landing15", {"gap": 8}), "Road20",
+    "FinishGate", "Road20",
+]
+
+# Course 6, "River Barge": a barge across a river, a track rising out of the
+# canyon, loose blocks and the sliding track.
+COURSE6 = [
+    ("StartGate", {"dz": -7}),
+    "Road20", "Road20", "FallingBlocks", "Road20",
+    "SavePoint1Gate", "Road10", "Barge", "Road20",
+    "FillTrack", "Road20",
+    "SavePoint2Gate", "Road40", "SlideTrack", "Road20",
+    "Ramp20", ("Landing20", {"gap": 9}), "Road20",
+    "FinishGate", "Road20",
+]
+
+# Course 7, "Lift Works": a lift up to the high road, a bobbing deck,
+# pop-out stepping stones and the sliding track up there.
+COURSE7 = [
+    ("StartGate", {"dz": -7}),
+    "Road20", "Road20", "Whoops", "Road10",
+    "SavePoint1Gate", "Road10", "Lift", ("Road20", {"level": 8.0}), "SwingDeck", "Road20",
+    "PopSteps", "Road20",
+    "SavePoint2Gate", "Road40", "SlideTrack", "Road20",
+    "FinishGate", "Road20",
+]
+
+# Course 8, "Rail Yard": long; jumps over a train line, a barge, a drawbridge
+# and two sliding tracks.
+COURSE8 = [
+    ("StartGate", {"dz": -7}),
+    "Road20", "Road40", "Ramp15", "TrainCrossing", "Landing15", "Road20",
+    "FallingBlocks", "Road20",
+    "SavePoint1Gate", "Road40", "SlideTrack", "Road20",
+    "Barge", "Road20", "Drawbridge", "Road20",
+    "DangerLight", "PendulumGate", "Road20",
+    "SavePoint2Gate", "Road40", "SlideTrack", "Road20",
+    "Ramp15", "TrainCrossing", "Landing15", "Road20",
+    "CrumbleBridge", "Road40",
+    "FinishGate", "Road20",
+]
+
+# Course 9, "Spring Valley": a bouncer up a wall, stepping stones, a bobbing
+# deck, a lift and a sliding track, in that order.
+COURSE9 = [
+    ("StartGate", {"dz": -7}),
+    "Road20", "Road40", "Whoops", "Road20",
+    "SavePoint1Gate", "Road20", "Bouncer", ("Road20", {"level": 9.0}), "PopSteps", "Road20",
+    "SwingDeck", "Road20", "FallingBlocks", "Road40",
+    "SavePoint2Gate", "Road40", "SlideTrack", "Road20",
+    "Lift", ("Road20", {"level": 17.0}), "GlideRamp", ("Landing15", {"gap": 8}), "Road20",
+    "CrumbleBridge", "Road20", "FillTrack", "Road40",
+    "FinishGate", "Road20",
+]
+
+# Course 10, "Grand Tour": every piece of the tour, two sliding tracks.
+COURSE10 = [
+    ("StartGate", {"dz": -7}),
+    "Road20", "Road40", "FallingBlocks", "Road20", "Ramp15", "TrainCrossing", "Landing15", "Road20",
+    "SavePoint1Gate", "Road40", "SlideTrack", "Road20",
+    "DangerLight", "PendulumGate", "Road10", "PendulumGate", "Road20",
+    "Barge", "Road20", "Drawbridge", "Road20",
+    "SavePoint2Gate", "Road20", "Lift", ("Road20", {"level": 8.0}), "SwingDeck", "Road20",
+    "PopSteps", "Road20", "Road40", "SlideTrack", "Road20",
+    "CrumbleBridge", "Road20", "GlideRamp", ("Landing15", {"gap": 8}), "Road40",
+    "FinishGate", "Road20",
+]
+
+
+SPECS = [
+    ("VelkLevel-1", "Dust Bowl: wide and forgiving, one table-top and two small gaps", COURSE1, SKY1,
+     "#c26a3a", 11, 34, ""),
+    ("VelkLevel-2", "Red Mesa: longer gaps, a narrow bridge, twin table-tops", COURSE2, SKY2, "#a8482c", 12,
+     40, ""),
+    ("VelkLevel-3", "Night Canyon: big air over long gaps and a kicker onto a bridge", COURSE3, SKY3,
+     "#7a3b2a", 13, 46, ""),
+    ("VelkLevel-4", "Quarry Slide: loose blocks, a crumbling bridge, a track that slides in", COURSE4, SKY4,
+     "#b0703e", 14, 40, ""),
+    ("VelkLevel-5", "Hammer Alley: gated hammers under a warning light, a drawbridge, a sliding track",
+     COURSE5, SKY5, "#8c5a3c", 15, 40, ""),
+    ("VelkLevel-6", "River Barge: a barge over the river, a rising track, a sliding track", COURSE6, SKY6,
+     "#9a8a6a", 16, 40, ""),
+    ("VelkLevel-7", "Lift Works: a lift to the high road, a bobbing deck, pop-out steps", COURSE7, SKY7,
+     "#6a4a3a", 17, 40, ""),
+    ("VelkLevel-8", "Rail Yard: over the train line twice, a barge, a drawbridge, two sliding tracks",
+     COURSE8, SKY8, "#a07a50", 18, 80, ""),
+    ("VelkLevel-9", "Spring Valley: a bouncer up the wall, stepping stones, a lift, a sliding track",
+     COURSE9, SKY9, "#b0603a", 19, 80, ""),
+    ("VelkLevel-10", "Grand Tour: every piece of the tour", COURSE10, SKY10, "#5a3a30", 20, 80, ""),
+]
+
+
 def main():
-    specs = [
-        ("VelkLevel-1", "Dust Bowl: wide and forgiving, one table-top and two small gaps", COURSE1, SKY1,
-         "#c26a3a", 11, 34, ""),
-        ("VelkLevel-2", "Red Mesa: longer gaps, a narrow bridge, twin table-tops", COURSE2, SKY2, "#a8482c", 12,
-         40, ""),
-        ("VelkLevel-3", "Night Canyon: big air over long gaps and a kicker onto a bridge", COURSE3, SKY3,
-         "#7a3b2a", 13, 46, ""),
-    ]
-    for name, title, items, sky, rock, seed, clean, notes in specs:
+    for name, title, items, sky, rock, seed, clean, notes in SPECS:
         text, marks = course_scene(title, items, sky, rock, seed, clean, notes)
         with open(os.path.join(SCENES, name + ".json"), "w") as f:
             f.write(text)

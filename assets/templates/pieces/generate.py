@@ -373,7 +373,9 @@ def danger_light():
 def pendulum_gate():
     length = 16.0
     kids = [deck("deck", 0, length)] + kerbs(0, length) + pillars(0, length, 0)
-    top = 9.0
+    # The head clears the truck's roof only when the hammer is swung out
+    # beyond about 28 deg: pass under it while it is away.
+    top = 10.0
     for side, x in (("L", -ROAD_W / 2 - 0.9), ("R", ROAD_W / 2 + 0.9)):
         kids.append(deco("post" + side, (x, top / 2, length / 2), (0.8, top, 0.8), STEEL))
     kids.append(deco("beam", (0, top, length / 2), (ROAD_W + 2.6, 0.8, 0.8), STEEL))
@@ -381,7 +383,7 @@ def pendulum_gate():
                            texture="stripes", tex_scale=(4, 1)), {"type": "pendulumTrigger"}))
     arm = comp({"name": "hammer", "position": [0, top, length / 2],
                 "children": [deco("rod", (0, -3.3, 0), (0.35, 6.6, 0.35), STEEL),
-                             block("head", (0, -7.2, 0), (2.6, 1.6, 1.6), RED, texture="stripes",
+                             block("head", (0, -7.6, 0), (2.6, 1.6, 1.6), RED, texture="stripes",
                                    tex_scale=(2, 1))]},
                {"type": "Pend", "angle": -40, "speed": 1.5, "factor": 1, "Angles": [1, 0, 0],
                 "pendTrigger": {"ref": "trigger"}})
@@ -413,8 +415,8 @@ def carrier(name, vertical):
     ctype = "truckCarrierVerticle" if vertical else "truckCarrier"
     holder = comp({"name": "carrier", "position": [0, 0, l / 2 + 0.2], "rotation": list(outer), "children": [body]},
                   {"type": "Rigidbody", "isKinematic": True},
-                  {"type": ctype, "backGate": {"ref": "carrier/frame/backGate"},
-                   "frontGate": {"ref": "carrier/frame/frontGate"}, "targetObj": {"ref": "stop"},
+                  {"type": ctype, "backGate": {"ref": "backGate"},
+                   "frontGate": {"ref": "frontGate"}, "targetObj": {"ref": "stop"},
                    "posToIncrease": travel})
     for field, tgt in (("backGate", "carrier/frame/backGate"), ("frontGate", "carrier/frame/frontGate"),
                        ("targetObj", "stop")):
@@ -426,7 +428,9 @@ def barge():
     river = 40.0
     holder, l = carrier("Barge", False)
     length = river + l + 0.4
-    drift = 0.9 * 0.1736 * (river - 0.4) / 0.9848
+    # The barge's own x axis is turned 80 deg toward the road: it sails about
+    # `river` along z while drifting this far along x (the trucks are held in x).
+    drift = 0.1736 * (river - 0.3) / 0.9848
     kids = [holder, {"name": "stop", "position": [round(drift, 3), 0, 0]},
             deco("water", (0, -3.2, length / 2), (60, 0.4, length + 20), WATER, texture="noise",
                  tex_scale=(12, 12))]
@@ -467,13 +471,14 @@ def swing_deck():
                          "isTriggerControled (true: waits for a wheel)"])
 
 
-def fill_track(name, ctype, axis, comment):
-    plate_len, gap = 10.0, 16.0
+def fill_track(name, ctype, axis, comment, time):
+    # The plate sits 28 before the gap, room to brake from full speed.
+    plate_len, gap = 30.0, 16.0
     kids = [deck("deck", 0, plate_len)] + kerbs(0, plate_len) + pillars(0, plate_len, 0)
-    kids.append(comp(block("plate", (0, 0.02, 3.0), (ROAD_W - 1, 0.06, 2.0), GREEN, texture="stripes",
+    kids.append(comp(block("plate", (0, 0.02, 2.0), (ROAD_W - 1, 0.06, 2.0), GREEN, texture="stripes",
                            tex_scale=(4, 1)),
                      {"type": ctype, "axisToMove": axis, "objectToMove": {"ref": "track"},
-                      "refObject": {"ref": "trackHome"}, "timeTravel": 3.0}))
+                      "refObject": {"ref": "trackHome"}, "timeTravel": time}))
     link(name, "plate", ctype, "objectToMove", "track")
     link(name, "plate", ctype, "refObject", "trackHome")
     start = (0, -9.0, plate_len) if axis == "y" else (-22.0, 0, plate_len)
@@ -584,10 +589,11 @@ def build():
     out.append(banner_gate())
     out += [falling_blocks(), crumble_bridge(), drawbridge(), glide_ramp(), danger_light(), pendulum_gate(),
             barge(), lift(), swing_deck(),
-            fill_track("FillTrack", "TrackFill", "y", "A green plate raises the track into the gap ahead "
-                       "with a spring over 3 s: wait for it."),
-            fill_track("SlideTrack", "TrackFill2", "x", "A green plate slides the track in from the side "
-                       "over 3 s: wait for it."),
+            fill_track("FillTrack", "TrackFill", "y", "A green plate raises the track into the gap 28 "
+                       "ahead with a spring (in place about 1.6 s later, overshooting first): early trucks get "
+                       "lifted.", 8.0),
+            fill_track("SlideTrack", "TrackFill2", "x", "A green plate slides the track in from the side into "
+                       "the gap 28 ahead; it covers the road about 4 s later: brake and wait for it.", 14.0),
             pop_steps(), bouncer(), train_crossing()]
     return out
 

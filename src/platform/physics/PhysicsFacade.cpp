@@ -55,6 +55,22 @@ bool Physics::raycastFromCamera(Vec2 screenPoint, RaycastHit& hit, float maxDist
 void Physics::ignoreLayerCollision(int a, int b, bool ignore) { World::get().ignoreLayers(a, b, ignore); }
 bool Physics::getIgnoreLayerCollision(int a, int b) { return World::get().ignored(a, b); }
 int Physics::objectCount() { return World::get().objectCount(); }
+Physics::Work Physics::work() {
+  Work w;
+  btDiscreteDynamicsWorld* dyn = World::get().dynamics();
+  if (!dyn) return w;
+  btDispatcher* d = dyn->getDispatcher();
+  for (int i = 0; i < d->getNumManifolds(); ++i) {
+    int n = d->getManifoldByIndexInternal(i)->getNumContacts();
+    if (n > 0) ++w.pairs;
+    w.contacts += n;
+  }
+  const btCollisionObjectArray& objs = dyn->getCollisionObjectArray();
+  for (int i = 0; i < objs.size(); ++i)
+    if (const btRigidBody* rb = btRigidBody::upcast(objs[i]); rb && rb->getInvMass() > 0 && rb->isActive())
+      ++w.awakeBodies;
+  return w;
+}
 long Physics::stepCount() { return World::get().steps(); }
 
 }  // namespace sy

@@ -439,7 +439,9 @@ namespace phys {
 
 void World::stepWheels(float dt) {
   if (wheels_.empty()) return;
-  std::vector<Work> work(wheels_.size());
+  // One buffer for every step: the engine steps on one thread, never re-entrantly.
+  static std::vector<Work> work;
+  work.assign(wheels_.size(), Work{});
   constexpr int kIterations = 8;
   for (size_t i = 0; i < wheels_.size(); ++i) {
     WheelCollider::Impl* w = wheels_[i];

@@ -437,11 +437,15 @@ void World::step(float dt) {
   }
   checkBrokenJoints();
 
-  std::vector<ContactEvent> events;
+  // Taken out of the member while hooks run, so the buffer's capacity is reused.
+  std::vector<ContactEvent> events = std::move(eventBuf_);
+  events.clear();
   processStarted(events);
   wheelEvents(events);
-  std::stable_sort(events.begin(), events.end(),
-                   [](const ContactEvent& a, const ContactEvent& b) { return a.key < b.key; });
+  // Insertion sort: stable, and a step has few new contacts (std::stable_sort
+  // allocates a buffer every call).
+  for (size_t i = 1; i < events.size(); ++i)
+    for (size_t j = i; j > 0 && events[j].key < events[j - 1].key; --j) std::swap(events[j], events[j - 1]);
   // Forget pairs that stayed apart.
   size_t keep = 0;
   for (size_t i = 0; i < lapsed_.size(); ++i) {
@@ -455,6 +459,7 @@ void World::step(float dt) {
   }
   lapsed_.resize(keep);
   deliver(events);
+  eventBuf_ = std::move(events);
 }
 
 }  // namespace sy::phys

@@ -395,6 +395,10 @@ class World {
   std::unordered_map<uint64_t, PairEntry> pairs_;
   std::vector<uint64_t> lapsed_;
   bool inDelivery_ = false;
+  // Kept between steps so a steady step allocates nothing.
+  std::vector<ContactEvent> eventBuf_;
+  std::vector<Ref<Component>> receiverBuf_;
+  Collision collisionBuf_;
   size_t pollCursor_ = 0;
   // Scratch of syncTransforms: objects moved by code, and what they carry.
   std::vector<GameObject*> moved_, walk_;

@@ -115,18 +115,6 @@ void World::processStarted(std::vector<ContactEvent>& out) {
   }
 }
 
-namespace {
-
-// Components of an object, taken before any of them runs.
-std::vector<Ref<Component>> receivers(GameObject& o) {
-  std::vector<Ref<Component>> out;
-  out.reserve(o.components().size());
-  for (auto& c : o.components()) out.emplace_back(c.get());
-  return out;
-}
-
-}  // namespace
-
 void World::deliver(const std::vector<ContactEvent>& events) {
   if (events.empty()) return;
   inDelivery_ = true;
@@ -134,10 +122,16 @@ void World::deliver(const std::vector<ContactEvent>& events) {
   auto side = [&](const ContactEvent& e, bool toA) {
     Collider* self = toA ? e.a.get() : e.b.get();
     Collider* other = toA ? e.b.get() : e.a.get();
-    std::vector<GameObject*> objs{&self->gameObject()};
+    // The collider's own object, then its body's object when that is another one.
+    Ref<GameObject> targets[2] = {&self->gameObject(), nullptr};
     Rigidbody::Impl* sb = self->impl()->body;
-    if (sb && &sb->owner->gameObject() != objs[0]) objs.push_back(&sb->owner->gameObject());
-    Collision col;
+    if (sb && &sb->owner->gameObject() != &self->gameObject()) targets[1] = &sb->owner->gameObject();
+    // Reused, contact list capacity included.
+    Collision& col = collisionBuf_;
+    std::vector<ContactPoint> points = std::move(col.contacts);
+    points.clear();
+    col = Collision{};
+    col.contacts = std::move(points);
     if (!e.trigger) {
       col.gameObject = &other->gameObject();
       col.collider = other;
@@ -145,10 +139,14 @@ void World::deliver(const std::vector<ContactEvent>& events) {
       col.relativeVelocity = toA ? e.velocityB - e.velocityA : e.velocityA - e.velocityB;
       col.contacts.push_back({e.point, toA ? e.normalOnA : -e.normalOnA});
     }
-    std::vector<Ref<GameObject>> targets(objs.begin(), objs.end());
     for (auto& target : targets) {
       if (!target || !target->activeInHierarchy()) continue;
-      for (auto& r : receivers(*target)) {
+      // The receivers are taken before any of them runs: a hook may add or
+      // remove components.
+      std::vector<Ref<Component>>& recv = receiverBuf_;
+      recv.clear();
+      for (auto& c : target->components()) recv.emplace_back(c.get());
+      for (auto& r : recv) {
         if (!alive(e.a) || !alive(e.b)) return;
         Component* c = r.get();
         if (!c || !c->isActiveAndEnabled()) continue;

@@ -1,4 +1,4 @@
-#include "screens/levelCompleteRules.h"
+#include "core/levelCompleteRules.h"
 
 #include <cmath>
 #include <cstdlib>

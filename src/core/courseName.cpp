@@ -1,4 +1,4 @@
-#include "course/courseName.h"
+#include "core/courseName.h"
 
 #include <charconv>
 

@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Writes the scripted clean runs of the truck courses (tests/scripts/velkN_clean.txt)
+from the course layouts: hold drive, and where a piece wants it, brake and
+wait (the rules below), each found by where the truck is, not by guessing
+frames. Then measures every course's clean run and throttle-only run.
+
+  python3 assets/templates/pieces/plan_runs.py            # all courses
+  python3 assets/templates/pieces/plan_runs.py 4 5        # some
+
+Needs a built binary (see measure_runs.py).
+"""
+
+import os
+import sys
+
+import build_courses as bc
+import measure_runs as mr
+
+SCRIPTS = os.path.join(mr.ROOT, "tests", "scripts")
+
+# Where a piece wants the driver to act, from the piece's start: brake from
+# 13 before the sliding track's plate, let go, wait for the track, drive on.
+RULES = {
+    "SlideTrack": (2.0 - 13.0, [(0, "key up up"), (0, "key down down"), (150, "key up down"),
+                                (330, "key down up")]),
+}
+# Hammers swing on the game clock: from 30 before the gantry, brake for a
+# while (none at first, then longer) until the truck gets under it while the
+# hammer is swung out; it must be 40 on within 6 s.
+HOLD_BACK = [[(0, "key up up"), (0, "key down down"), (k, "key up down"), (k, "key down up")]
+             for k in range(6, 120, 8)]
+TIMED = {"PendulumGate": (-30.0, [[(0, "key down up")]] + HOLD_BACK, 40.0, 360)}
+
+FRAMES = {n: 3600 for n in range(1, 8)}
+FRAMES.update({8: 6600, 9: 6600, 10: 6600})
+
+
+def courses():
+    return {int(name.split("-")[1]): (name, items) for name, _, items, *_ in bc.SPECS}
+
+
+def clean_script(n):
+    name, items = courses()[n]
+    _, marks = bc.lay(items)
+    steps = []
+    for piece, z0, _y in marks["layout"]:
+        if piece in RULES:
+            dz, commands = RULES[piece]
+            steps.append((z0 + dz, commands))
+        if piece in TIMED:
+            dz, choices, past, within = TIMED[piece]
+            steps.append((z0 + dz, choices, z0 + past, within))
+    header = ["# %s with truck 1, a clean run planned by plan_runs.py from the layout:" % name,
+              "# skip the intro, hold drive, brake and wait where a track slides in, hold",
+              "# back before a hammer until it swings out of the way."]
+    return mr.plan(name, header, steps, FRAMES[n])
+
+
+def main():
+    wanted = [int(a) for a in sys.argv[1:]] or sorted(courses())
+    for n in wanted:
+        name = courses()[n][0]
+        lines = clean_script(n)
+        path = os.path.join(SCRIPTS, "velk%d_clean.txt" % n)
+        with open(path, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        throttle = os.path.join(SCRIPTS, "throttle_only.txt")
+        print(name, "clean", mr.summary(name, path))
+        print(name, "throttle", mr.summary(name, throttle))
+
+
+if __name__ == "__main__":
+    main()

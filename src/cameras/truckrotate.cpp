@@ -1,0 +1,3 @@
+#include "cameras/truckrotate.h"
+
+SY_REGISTER(truckrotate) { t.field("speed", &truckrotate::speed); }

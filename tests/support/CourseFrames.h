@@ -1,0 +1,48 @@
+#pragma once
+// Real frames of a truck course, headless, with the truck driving: the
+// game's own work per frame (physics, the truck, cameras, HUD, GUI, tweens,
+// input), shared by the allocation test and the frame benchmark.
+
+#include <filesystem>
+#include <string>
+
+#include "app/Services.h"
+#include "cameras/camer.h"
+#include "platform/Engine.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Settings.h"
+#include "platform/Tween.h"
+
+namespace courseframes {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Loads `scene` on a fresh engine with the intro skipped and the throttle held.
+inline bool start(const std::string& assetDir, const std::string& scene = "VelkLevel-1") {
+  sy::log::setConsole(false);
+  sy::Settings::open((std::filesystem::temp_directory_path() / "sy_course_frames").string());
+  sy::Engine& e = sy::Engine::get();
+  e.reset();
+  e.setAssetRoot(assetDir);
+  sy::Input::reset();
+  sy::Screen::setSize(1280, 720);
+  sy::Tween::clear();
+  app::installServices(false);
+  camer::savePoint1 = camer::savePoint2 = false;
+  camer::camDelay = 700;  // past the intro: the camera follows at once
+  if (!e.loadSceneNow(scene)) return false;
+  sy::InputEvent up;
+  up.type = sy::InputEvent::Type::KeyDown;
+  up.name = "up";
+  sy::Input::queue(up);
+  return true;
+}
+
+inline void stop() {
+  sy::Engine::get().reset();
+  app::shutdownServices();
+  sy::Settings::close();
+}
+
+}  // namespace courseframes
