@@ -19,6 +19,8 @@ SY_REGISTER(V2DGameSettingPanel) {
       .op("Info", &V2DGameSettingPanel::Info);
 }
 
+SY_CLASS_FIELD(V2DGameSettingPanel, GUI_COLOR);
+
 const sy::Rect V2DGameSettingPanel::position{10, 0, 300, 20};
 
 namespace {

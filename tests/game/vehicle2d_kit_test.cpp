@@ -2,10 +2,26 @@
 // assist, the speed clamp, the brake, the ground probe's gravity switch and
 // the suspension compression reading.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "game/v2d_support.h"
+
+// Looks at a vehicle's parts in every physics step, after the vehicle.
+class V2DStepProbe : public sy::Component {
+  SY_COMPONENT(V2DStepProbe)
+ public:
+  sy::Ref<Vehicle2D> vehicle;
+  float fastest = 0;
+  int steps = 0;
+  void fixedUpdate() override {
+    if (!vehicle) return;
+    ++steps;
+    for (const auto& rb : vehicle->rigidbodys) fastest = std::max(fastest, rb->velocity().magnitude());
+  }
+};
+SY_REGISTER(V2DStepProbe) {}
 
 namespace v2dtest {
 namespace {
@@ -146,21 +162,28 @@ TEST_F(Kit, TheClampKeepsEveryPartWithinMaxSpeedAndItsDirection) {
   EXPECT_EQ(v->rigidbodys[4]->velocity(), dirs[4]);  // slow parts untouched
 }
 
-TEST_F(Kit, DrivingFlatOutStaysNearMaxSpeed) {
+// Measured in the same physics step, right after the vehicle's own handler
+// (the probe comes later in scene order), every part is within maxSpeed;
+// the simulation step after it may add a little gravity and joint push.
+TEST_F(Kit, DrivingFlatOutNoPartPassesMaxSpeedAfterTheStep) {
   floor();
   Vehicle2D* v = showcase("Coupe", {0, 1.6f, 0});
   v->maxSpeed = 4;
   v->torque = 100;
+  auto* probe = sy::Engine::get().createObject("probe")->addComponent<V2DStepProbe>();
+  probe->vehicle = v;
   steps(20);
-  float worst = 0;
+  float afterSim = 0;
   for (int i = 0; i < 300; ++i) {
     v->SetTorque(1);
     steps(1);
-    for (const auto& rb : v->rigidbodys) worst = std::max(worst, rb->velocity().magnitude());
+    for (const auto& rb : v->rigidbodys) afterSim = std::max(afterSim, rb->velocity().magnitude());
   }
-  // The clamp runs before the simulation step, whose gravity and joints may
-  // add a little; unclamped, this torque spins the wheels up to 16 units/s.
-  EXPECT_LE(worst, 4.5f);
+  EXPECT_GT(probe->steps, 300);
+  EXPECT_LE(probe->fastest, 4 + 1e-4f);
+  EXPECT_GT(probe->fastest, 3.9f);  // it did get there
+  // Unclamped, this torque spins the wheels up to 16 units/s.
+  EXPECT_LE(afterSim, 4.5f);
   EXPECT_GT(v->transform().position().x, 20);
 }
 
