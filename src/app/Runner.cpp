@@ -21,7 +21,6 @@
 namespace app {
 
 namespace {
-constexpr const char* kDemoScene = "VelkLevel-1";
 constexpr long kPlainRunFrames = 600;
 
 long currentFrame() { return sy::Engine::get().frameCount(); }
@@ -69,8 +68,9 @@ int run(const Options& o) {
   sy::Screen::setSize(o.width, o.height);
   if (o.seed) sy::Random::seed(*o.seed);
 
-  // A headless start with nothing to do plays the demo: the first course
-  // driven by a script, on a throwaway store so a player's progress is untouched.
+  // A headless start with nothing to do plays the demo: from the start-up
+  // scene through the menus to the first course and its finish, driven by a
+  // script, on a throwaway store so a player's progress is untouched.
   const bool wantWindow = !o.headless && displayPresent();
   const bool demo = !wantWindow && o.inputFile.empty() && !o.frames;
   std::string inputFile = o.inputFile;
@@ -136,7 +136,6 @@ int run(const Options& o) {
   }
 
   std::string first = o.scene;
-  if (first.empty() && demo && engine.sceneExists(kDemoScene)) first = kDemoScene;
   if (first.empty()) {
     const auto& list = engine.buildList();
     if (list.empty()) {

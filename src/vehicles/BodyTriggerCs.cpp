@@ -3,6 +3,7 @@
 #include "cameras/camer.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/Log.h"
 #include "vehicles/Motorcycle_Controller.h"
 
 void BodyTriggerCs::start() { finish = false; }
@@ -40,7 +41,10 @@ void BodyTriggerCs::contact(const std::string& name, const std::string& tag, con
   }
   if (Motorcycle_Controller::crash) return;
   cameraName = "cam1";
-  if (tag != "Coin" && name != "Head001") Motorcycle_Controller::crash = true;
+  if (tag != "Coin" && name != "Head001") {
+    Motorcycle_Controller::crash = true;
+    sy::log::debug("crash: " + gameObject().name() + " touched " + name);
+  }
 }
 
 sy::Routine BodyTriggerCs::switchCam() {

@@ -18,6 +18,13 @@ void ignoreRiderAndBike(bool ignore) {
   sy::Physics::ignoreLayerCollision(sy::layerIndex(kBikeLayer), sy::layerIndex(kRiderLayer), ignore);
 }
 
+// The rider's parts are jointed and overlap where they meet; touching
+// himself is no crash.
+void ignoreRiderItself() {
+  const int rider = sy::layerIndex(kRiderLayer);
+  sy::Physics::ignoreLayerCollision(rider, rider, true);
+}
+
 bool touchLive(const sy::Touch& t) { return t.phase != sy::TouchPhase::Ended && t.phase != sy::TouchPhase::Canceled; }
 
 }  // namespace
@@ -31,6 +38,7 @@ void Motorcycle_Controller::awake() {
   // overlapping his own chassis must not count as a crash even in the very
   // first physics step; start() sets it again once the scene is up.
   ignoreRiderAndBike(true);
+  ignoreRiderItself();
 }
 
 void Motorcycle_Controller::start() {
@@ -44,16 +52,29 @@ void Motorcycle_Controller::start() {
   const int bike = sy::layerIndex(kBikeLayer);
   sy::Physics::ignoreLayerCollision(bike, bike, true);
   ignoreRiderAndBike(true);
+  ignoreRiderItself();
   if (frontTireSpeed <= 0)
     sy::log::warning("Motorcycle_Controller on '" + gameObject().name() + "': frontTireSpeed " +
                      std::to_string(frontTireSpeed) + " is not positive; the front wheel cannot turn");
   if (sy::Rigidbody* f = wheelBody(frontWheel)) f->setMaxAngularVelocity(static_cast<float>(frontTireSpeed));
   for (auto* w : {&rearWheel, &rearWheelleft})
     if (sy::Rigidbody* r = wheelBody(*w)) r->setMaxAngularVelocity(speed);
+  findPedals();
   DPoint = sy::Engine::get().find("DeadPoint");
   if (!DPoint) sy::log::error("Motorcycle_Controller: the course has no \"DeadPoint\"");
   if (sy::GameObject* flip = sy::Engine::get().find("frontFlip"))
     sy::Tween::fadeTo(flip, {.value = 0.0f, .time = 0.1f, .delay = 0, .ease = "easeOutQuint"});
+}
+
+void Motorcycle_Controller::findPedals() {
+  auto pick = [](sy::Ref<sy::ScreenImage>& slot, const char* name) {
+    if (slot) return;
+    if (sy::GameObject* o = sy::Engine::get().find(name)) slot = o->getComponent<sy::ScreenImage>();
+  };
+  pick(throttleTexture, "throttlePedal");
+  pick(brakeTexture, "brakePedal");
+  pick(leftTexture, "leanBackPedal");
+  pick(rightTexture, "leanForwardPedal");
 }
 
 void Motorcycle_Controller::update() {

@@ -28,6 +28,9 @@ class Motorcycle_Controller : public sy::Component {
   int frontTireSpeed = 0;
   // Spin while leaning forward in the air.
   float inAirRotationSpeed = 10;
+  // The on-screen pedals. A vehicle made from a template cannot point at the
+  // course's images, so unset ones are taken from the course by name:
+  // "throttlePedal", "brakePedal", "leanBackPedal", "leanForwardPedal".
   sy::Ref<sy::ScreenImage> throttleTexture, brakeTexture, leftTexture, rightTexture;
 
   bool accelerate = false, brake = false, left = false, right = false;
@@ -101,4 +104,5 @@ class Motorcycle_Controller : public sy::Component {
   sy::Rigidbody* wheelBody(const sy::Ref<sy::GameObject>& w) const;
   float halfHeight(const sy::Ref<sy::GameObject>& w) const;
   void controlHit(sy::Vec2 p);
+  void findPedals();
 };

@@ -149,7 +149,9 @@ TEST_F(Cli, HeadlessStartWithNothingToDoPlaysTheDemoOnAThrowawayStore) {
                                         "' --headless --quiet");
   const std::string& out = r.out;
   EXPECT_EQ(r.code, 0) << out;
-  EXPECT_NE(out.find("scenes: VelkLevel-1 levelcom"), std::string::npos) << out;
+  EXPECT_NE(out.find("scenes: Boot gameConfigs Menu LoadingScene TruckLevels LoadingScene VelkLevel-1 levelcom"),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("stored: Score 1000"), std::string::npos) << out;
   EXPECT_NE(out.find("0 errors"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(dir_ / ".local/share/stuntyard")) << "the demo wrote into the player's store";

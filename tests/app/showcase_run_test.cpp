@@ -152,8 +152,9 @@ TEST_F(ShowcaseRunTest, EachVehicleDrivesOverTheJumpToTheFlatBeyond) {
   }
 }
 
-// The menu's showcase button leads here, and the showcase's "Menu" button back.
-TEST_F(ShowcaseRunTest, TheMenuButtonReachesTheShowcaseAndBack) {
+// The menu's showcase button leads here, and the showcase's "Menu" button
+// back. The ground probe's gravity is global; the menu must not inherit it.
+TEST_F(ShowcaseRunTest, TheMenuButtonReachesTheShowcaseAndBackWithDefaultGravity) {
   ShowcaseRun there = run("showcase_menu.txt", "--frames 299", "Menu");
   ASSERT_EQ(there.code, 0) << there.out;
   ASSERT_TRUE(there.dump.is_object()) << there.out;
@@ -165,6 +166,10 @@ TEST_F(ShowcaseRunTest, TheMenuButtonReachesTheShowcaseAndBack) {
   ASSERT_EQ(back.code, 0) << back.out;
   ASSERT_TRUE(back.dump.is_object()) << back.out;
   EXPECT_EQ(back.dump["scene"], "Menu");
+  ASSERT_TRUE(back.dump["gravity"].is_array());
+  EXPECT_EQ(back.dump["gravity"][0].get<float>(), 0.0f);
+  EXPECT_EQ(back.dump["gravity"][1].get<float>(), -9.81f);
+  EXPECT_EQ(back.dump["gravity"][2].get<float>(), 0.0f);
 }
 
 }  // namespace

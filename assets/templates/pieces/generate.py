@@ -334,8 +334,9 @@ def drawbridge():
 
 def glide_ramp():
     length = 12.0
-    kids = [deck("deck", 0, length)] + kerbs(0, length) + pillars(0, length, 0)
-    ramp_obj = comp({"name": "ramp", "position": [0, -0.9, 2.0], "rotation": [0, 0, 0],
+    # The road stops around the slot, so the ramp lying in it is what the wheels touch.
+    kids = [deck("deckIn", 0, 2.0), deck("deckOut", 10.0, 2.0)] + kerbs(0, length) + pillars(0, length, 0)
+    ramp_obj = comp({"name": "ramp", "position": [0, 0, 2.0], "rotation": [0, 0, 0],
                      "children": [deco("face", (0, -0.3, 4.0), (ROAD_W - 0.6, 0.6, 8.0), ORANGE,
                                        texture="stripes", tex_scale=(4, 4))]},
                     {"type": "BoxCollider", "center": [0, -0.3, 4.0], "size": [ROAD_W - 0.6, 0.6, 8.0]},
@@ -373,17 +374,17 @@ def danger_light():
 def pendulum_gate():
     length = 16.0
     kids = [deck("deck", 0, length)] + kerbs(0, length) + pillars(0, length, 0)
-    # The head clears the truck's roof only when the hammer is swung out
-    # beyond about 28 deg: pass under it while it is away.
-    top = 10.0
+    # A long arm: the head sweeps low over the road near the bottom of its
+    # swing and clears the truck's roof once swung out beyond about 15 deg.
+    top, arm = 25.0, 23.2
     for side, x in (("L", -ROAD_W / 2 - 0.9), ("R", ROAD_W / 2 + 0.9)):
         kids.append(deco("post" + side, (x, top / 2, length / 2), (0.8, top, 0.8), STEEL))
     kids.append(deco("beam", (0, top, length / 2), (ROAD_W + 2.6, 0.8, 0.8), STEEL))
     kids.append(comp(block("trigger", (0, 0.02, 1.5), (ROAD_W - 1, 0.06, 2.0), HAZARD,
                            texture="stripes", tex_scale=(4, 1)), {"type": "pendulumTrigger"}))
     arm = comp({"name": "hammer", "position": [0, top, length / 2],
-                "children": [deco("rod", (0, -3.3, 0), (0.35, 6.6, 0.35), STEEL),
-                             block("head", (0, -7.6, 0), (2.6, 1.6, 1.6), RED, texture="stripes",
+                "children": [deco("rod", (0, -(arm - 1.6) / 2, 0), (0.35, arm - 1.6, 0.35), STEEL),
+                             block("head", (0, -arm + 0.8, 0), (2.6, 1.6, 1.6), RED, texture="stripes",
                                    tex_scale=(2, 1))]},
                {"type": "Pend", "angle": -40, "speed": 1.5, "factor": 1, "Angles": [1, 0, 0],
                 "pendTrigger": {"ref": "trigger"}})
@@ -492,9 +493,10 @@ def fill_track(name, ctype, axis, comment, time):
 
 
 def pop_steps():
-    length, gap = 8.0, 15.0
+    # The plate 13 before the gap: the stones are out before a fast truck gets there.
+    length, gap = 14.0, 15.0
     kids = [deck("deck", 0, length)] + kerbs(0, length) + pillars(0, length, 0)
-    plate = block("plate", (0, 0.02, length / 2), (ROAD_W - 1, 0.06, 2.0), ORANGE, texture="stripes",
+    plate = block("plate", (0, 0.02, 1.5), (ROAD_W - 1, 0.06, 2.0), ORANGE, texture="stripes",
                   tex_scale=(4, 1))
     for i in range(3):
         side = -1 if i % 2 == 0 else 1
@@ -515,13 +517,13 @@ def bouncer():
     length, ledge = 12.0, 9.0
     kids = [comp(block("pad", (0, -0.4, length / 2), (ROAD_W - 0.4, 0.8, length - 0.6), "#e0306a",
                        texture="grid", tex_scale=(4, 6)),
-                 {"type": "springPush", "force": 30000, "totalTime": 0.7, "Delay": 0.6}),
+                 {"type": "springPush", "force": 30000, "totalTime": 3.0, "Delay": 1.0}),
             block("wall", (0, ledge / 2 - 0.5, length + 0.5), (ROAD_W, ledge + 1, 1.0), CONCRETE,
                   texture="grid", tex_scale=(4, 5)),
             block("pit", (0, -1.3, length / 2), (ROAD_W, 1.0, length), DIRT_DARK)]
     kids += pillars(0, length, -0.8, every=100, width=3)
     return piece("Bouncer", length + 1.0, ledge + 1.0 - 0.5 + 0.5, kids,
-                 "A bouncer pad at the foot of a wall: the first touch raises it 10 (after 0.6 s) and flings the "
+                 "A bouncer pad at the foot of a wall: the first touch raises it 10 (after 1 s) and flings the "
                  "truck up to the road on top; every touch pushes the truck. Fields: springPush on 'pad': "
                  "bikeBody (empty: whatever touches), force, totalTime, Delay (s), colOnce.")
 

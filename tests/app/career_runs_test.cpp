@@ -1,0 +1,154 @@
+// Scripted drives of the career courses through the real binary, as a
+// player would play them with the keyboard: each course from the start to
+// the level-complete screen, a crash that reloads the course, a save point
+// that the reload restarts at, the touch path, and the finish's next button.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/RunGame.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct GameRun {
+  int code = -1;
+  std::string out;
+  nlohmann::json dump;
+  std::vector<std::pair<long, std::string>> log;
+
+  std::vector<long> frames(const std::string& prefix) const {
+    std::vector<long> v;
+    for (const auto& [f, t] : log)
+      if (t.rfind(prefix, 0) == 0) v.push_back(f);
+    return v;
+  }
+  nlohmann::json field(const std::string& name) const { return dump["fields"].value(name, nlohmann::json()); }
+  const nlohmann::json* player() const {
+    for (const auto& o : dump["objects"])
+      if (o["tag"] == "Player") return &o;
+    return nullptr;
+  }
+};
+
+class CareerRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("sy_career_" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs `scene` with a script from tests/scripts (or a script text when it holds a newline).
+  GameRun drive(const std::string& script, const std::string& scene, const std::string& extra = "") {
+    std::string input = std::string(STUNTYARD_SOURCE_DIR) + "/tests/scripts/" + script;
+    if (script.find('\n') != std::string::npos) {
+      input = (dir_ / "script.txt").string();
+      std::ofstream(input) << script;
+    }
+    const fs::path dump = dir_ / "dump.json", log = dir_ / "run.log";
+    testsupport::Process p = testsupport::runCommand(
+        testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") + " --headless --quiet --scene " +
+        scene + " --data-dir '" + (dir_ / "data").string() + "' --input '" + input + "' --dump '" +
+        dump.string() + "' --log '" + log.string() + "' " + extra);
+    GameRun r;
+    r.code = p.code;
+    r.out = p.out;
+    r.dump = testsupport::readJson(dump.string());
+    std::ifstream l(log);
+    static const std::regex line(R"(\[frame (\d+)\] \w+: (.*))");
+    std::string s;
+    std::smatch m;
+    while (std::getline(l, s))
+      if (std::regex_match(s, m, line)) r.log.emplace_back(std::stol(m[1]), m[2]);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+class CareerFinish : public CareerRun, public ::testing::WithParamInterface<int> {};
+
+}  // namespace
+
+TEST_P(CareerFinish, DrivenFromTheStartToTheLevelCompleteScreen) {
+  const int n = GetParam();
+  GameRun r = drive("career" + std::to_string(n) + "_finish.txt", "Level" + std::to_string(n));
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_EQ(r.dump["scene"], "levelcom");
+  EXPECT_TRUE(r.frames("crash: ").empty()) << "the clean run crashed";
+  EXPECT_EQ(r.frames("biketoload=").size(), 1u);
+  EXPECT_EQ(r.field("Motorcycle_Controller.CurrentLevel"), n);
+  EXPECT_EQ(r.field("BodyTriggerCs.finish"), true);
+  // A clean run earns the three-star score of its course number.
+  EXPECT_EQ(r.dump["settings"].value("Score", -1), 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Courses, CareerFinish, ::testing::Range(1, 11),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+TEST_F(CareerRun, BadLandingReloadsTheCourseAndTheDriverRidesOn) {
+  GameRun r = drive("career4_crash.txt", "Level4");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_EQ(r.dump["scene"], "Level4");
+  const std::vector<long> crashes = r.frames("crash: ");
+  const std::vector<long> spawns = r.frames("biketoload=");
+  ASSERT_EQ(crashes.size(), 1u);
+  ASSERT_EQ(spawns.size(), 2u);
+  EXPECT_EQ(spawns[1], crashes[0]);  // reloaded at the end of the crash frame
+  // The reloaded driver sits in his truck, which drove on for 300 frames and more.
+  EXPECT_GE(800 - spawns[1], 300);
+  EXPECT_EQ(r.field("Motorcycle_Controller.crash"), false);
+  EXPECT_EQ(r.field("Motorcycle_Controller.isControllable"), true);
+  const nlohmann::json* truck = r.player();
+  ASSERT_NE(truck, nullptr);
+  EXPECT_GT((*truck)["position"][0].get<double>(), 20.0);
+  EXPECT_FALSE(r.dump["settings"].contains("Score"));
+}
+
+TEST_F(CareerRun, CrashAfterTheSavePointRestartsThere) {
+  GameRun r = drive("career7_savepoint.txt", "Level7");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_EQ(r.dump["scene"], "Level7");
+  ASSERT_EQ(r.frames("crash: ").size(), 1u);
+  const std::vector<long> restored = r.frames("position ");
+  ASSERT_EQ(restored.size(), 1u);
+  EXPECT_EQ(restored[0], r.frames("crash: ")[0]);
+  // The save point of the course stands at x = 253.
+  nlohmann::json saved = r.field("BodyTriggerCs.SavedPos");
+  ASSERT_TRUE(saved.is_array());
+  EXPECT_NEAR(saved[0].get<double>(), 253.0, 0.01);
+  const nlohmann::json* truck = r.player();
+  ASSERT_NE(truck, nullptr);
+  EXPECT_NEAR((*truck)["position"][0].get<double>(), 253.0, 1.0);
+}
+
+TEST_F(CareerRun, TouchDeviceDrivesWithAFingerOnTheThrottle) {
+  GameRun r = drive("career1_touch.txt", "Level1", "--set Motorcycle_Controller.onTouchDevice=true");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_EQ(r.dump["scene"], "levelcom");
+  EXPECT_TRUE(r.frames("crash: ").empty());
+  EXPECT_EQ(r.field("BodyTriggerCs.finish"), true);
+}
+
+TEST_F(CareerRun, KeyboardIgnoredOnATouchDevice) {
+  GameRun r = drive("5 tap 973 588\n30 key down up\n400 quit\n", "Level1",
+                    "--set Motorcycle_Controller.onTouchDevice=true");
+  ASSERT_EQ(r.code, 0) << r.out;
+  const nlohmann::json* truck = r.player();
+  ASSERT_NE(truck, nullptr);
+  EXPECT_NEAR((*truck)["position"][0].get<double>(), 0.0, 0.5);
+}
