@@ -8,7 +8,8 @@ SY_REGISTER(sideCam) {
   t.field("target", &sideCam::target)
       .field("offset", &sideCam::offset)
       .field("follow", &sideCam::follow)
-      .field("heightFollow", &sideCam::heightFollow);
+      .field("heightFollow", &sideCam::heightFollow)
+      .field("lowest", &sideCam::lowest);
 }
 
 void sideCam::start() {
@@ -23,6 +24,7 @@ void sideCam::lateUpdate() {
   sy::Vec3 p = transform().position();
   p.x += (want.x - p.x) * std::min(1.0f, follow * dt);
   p.y += (want.y - p.y) * std::min(1.0f, heightFollow * dt);
+  p.y = std::max(p.y, lowest);
   p.z = want.z;
   transform().setPosition(p);
 }

@@ -13,6 +13,7 @@ class sideCam : public sy::Component {
   sy::Vec3 offset{4, 2.5f, -14};
   float follow = 6;      // share of the gap closed per second along x
   float heightFollow = 3;
+  float lowest = 1.5f;  // it stops here and lets a falling bike drop out of view
 
   void start() override;
   void lateUpdate() override;

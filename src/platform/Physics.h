@@ -469,8 +469,12 @@ class Physics {
   static bool getIgnoreLayerCollision(int a, int b);
   // Installs the physics step and pointer picking into the engine's frame
   // hooks, and starts from a fresh world: default gravity, no ignored layer
-  // pairs (bodies already in the world stay).
+  // pairs (bodies already in the world stay). From then on every scene load
+  // puts gravity and the layer pairs back to those defaults before the new
+  // scene's hooks run; a scene that needs others sets them again.
   static void install();
+  // Default gravity (0, -9.81, 0) and no ignored layer pairs.
+  static void resetSceneSettings();
   // Bullet collision objects in the world now (diagnostics and tests).
   static int objectCount();
   // What the last step worked on: touching pairs, contact points and bodies

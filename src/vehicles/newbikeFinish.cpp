@@ -14,7 +14,8 @@ SY_REGISTER(newbikeFinish) {
       .field("fallHeight", &newbikeFinish::fallHeight)
       .field("levelfail", &newbikeFinish::levelfail)
       .field("isfinish", &newbikeFinish::isfinish)
-      .field("nextlevel", &newbikeFinish::nextlevel);
+      .field("nextlevel", &newbikeFinish::nextlevel)
+      .field("courseRules", &newbikeFinish::courseRules);
 }
 
 namespace {
@@ -30,7 +31,7 @@ sy::ScreenText* textOf(const char* name) {
 }  // namespace
 
 void newbikeFinish::start() {
-  sy::Time::setTimeScale(1);
+  if (courseRules) sy::Time::setTimeScale(1);
   if (!tex) tex = textOf("Time");
   if (!speedtext) speedtext = textOf("speed");
 }
@@ -42,6 +43,7 @@ void newbikeFinish::update() {
     const sy::Rigidbody* rb = gameObject().getComponent<sy::Rigidbody>();
     speedtext->text = "SPEED ::" + oneDecimal(rb ? rb->velocity().magnitude() * 3.6f : 0.0f) + "km/h";
   }
+  if (!courseRules) return;
   if (transform().position().y < fallHeight && !levelfail) {
     levelfail = true;
     sy::log::debug(gameObject().name() + ": fell below " + oneDecimal(fallHeight));
@@ -53,7 +55,8 @@ void newbikeFinish::update() {
 }
 
 void newbikeFinish::onTriggerEnter(sy::Collider& other) {
-  if (isfinish || other.gameObject().name() != "Finish") return;  // once per passage, not per collider
+  // Once per passage, not once per collider of the bike.
+  if (!courseRules || isfinish || other.gameObject().name() != "Finish") return;
   isfinish = true;
   bikemove::levecompletecheck += 1;
   sy::log::debug(gameObject().name() + ": finish after " + oneDecimal(timer) + " s; next course " +
@@ -61,6 +64,7 @@ void newbikeFinish::onTriggerEnter(sy::Collider& other) {
 }
 
 void newbikeFinish::onGUI() {
+  if (!courseRules) return;
   if (levelfail) sy::Time::setTimeScale(0);
   bikerules::courseButtons(levelfail, nextlevel, bikemove::levecompletecheck);
 }

@@ -7,6 +7,9 @@
 // course behind "NEXT LEVEL", and the "HOME" and "LEVELS" buttons, all at
 // bikemove's places. Sharing bikemove's counter keeps "NEXT LEVEL" moving
 // through the courses in order whichever bike a course has.
+//
+// With `courseRules` off it only keeps the two texts: bikemove_3 counts its
+// time but writes no texts, and its course shows them all the same.
 
 #include "platform/ScreenText.h"
 #include "platform/TypeInfo.h"
@@ -18,6 +21,7 @@ class newbikeFinish : public sy::Component {
   float timer = 0;
   float fallHeight = -15;
   bool levelfail = false, isfinish = false, nextlevel = false;
+  bool courseRules = true;
 
   void start() override;
   void update() override;

@@ -80,7 +80,7 @@ TEST_F(ClassicRun, StartThroughLevelsToAFinishedFirstCourseAndOnToTheSecond) {
   EXPECT_NE(r.out.find("scenes: START LEVELS LEVEL1 LEVEL2"), std::string::npos) << r.out;
   auto finish = r.frames("bikemove: finish");
   ASSERT_EQ(finish.size(), 1u) << r.out;
-  EXPECT_LT(finish[0], 700);  // while the finger was still on the throttle
+  EXPECT_LT(finish[0], 900);  // while the finger was still on the throttle
   EXPECT_EQ(r.dump["scene"], "LEVEL2");
   EXPECT_EQ(r.dump["timeScale"], 1.0);
   EXPECT_EQ(r.field("bikemove.levecompletecheck"), 2);

@@ -148,7 +148,15 @@ TEST_F(FairRun, AFlipCountsOnlyWhenTheRunGoesOn) {
   ASSERT_FALSE(falls.empty());
   ASSERT_FALSE(flips.empty()) << "the tumble turned the truck past 340 degrees";
   EXPECT_TRUE(crash.lines("stunt ").empty());
-  // (A flip landed on the wheels is shown once: TruckTest.BackFlipShowsOnceLandedThenClears.)
+  // A back flip landed on the wheels is shown, once.
+  GameRun clean = drive("velk3_backflip.txt", "VelkLevel-3");
+  ASSERT_EQ(clean.code, 0) << clean.out;
+  EXPECT_TRUE(clean.lines("count").empty()) << "the landing was clean";
+  auto stunts = clean.lines("stunt ");
+  ASSERT_EQ(stunts.size(), 1u);
+  EXPECT_EQ(stunts[0].text, "stunt Back Flip");
+  ASSERT_FALSE(clean.lines("flip ").empty());
+  EXPECT_GT(stunts[0].frame, clean.lines("flip ").front().frame);
 }
 
 TEST_F(FairRun, GamepadTriggerDrivesEscapePausesAndWDrivesOn) {

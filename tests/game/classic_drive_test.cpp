@@ -182,6 +182,9 @@ TEST_F(ClassicDrive, EveryColliderEnteringTheFinishStillCountsOne) {
     EXPECT_GE(enters->enters, 2);
     EXPECT_EQ(c.count(), 2);
     EXPECT_EQ(sy::Time::timeScale(), 0.0f);
+    if (std::string(c.tpl) == "GearBike3") {
+      EXPECT_EQ(bikemove::levecompletecheck, 1) << "its texts keeper counts nothing";
+    }
   }
 }
 

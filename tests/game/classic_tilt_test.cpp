@@ -46,6 +46,11 @@ TEST_F(ClassicTilt, FirstFrameLowersTheCentreOfMassClearsFlagsAndRunsTime) {
 }
 
 TEST_F(ClassicTilt, TimeAndSpeedTexts) {
+  // bikemove_3 writes none; its bike's newbikeFinish keeps them.
+  ASSERT_NE(spawn("GearBike3", 0, true), nullptr);
+  frames(60);
+  EXPECT_EQ(sy::Engine::get().find("Time")->getComponent<sy::ScreenText>()->text, "TIME :: 1.2");
+  SetUp();
   sy::GameObject* bike = spawn("GearBike");
   ASSERT_NE(bike, nullptr);
   frames(60);  // 60 x 0.02 s

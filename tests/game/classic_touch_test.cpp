@@ -11,6 +11,7 @@
 #include "platform/ScreenImage.h"
 #include "vehicles/multi.h"
 #include "vehicles/multiAnchor.h"
+#include "vehicles/multiKeys.h"
 
 namespace {
 
@@ -145,6 +146,61 @@ TEST_F(ClassicTouch, AccelarateOutsideTheScannersPictureRaisesNothing) {
   queue(Type::TouchBegin, 2, centre(accPic));
   frames(1);
   EXPECT_TRUE(multipletouch::acc);
+}
+
+TEST_F(ClassicTouch, KeysAndMouseRideTheTouchCourses) {
+  sy::ScreenImage* drive = control("btn1", 0.85f, 0.05f);
+  sy::Engine& e = sy::Engine::get();
+  e.createObject("scanner")->addComponent<multi>();
+  e.createObject("keys")->addComponent<multiKeys>();
+  settle();
+  queue(Type::KeyDown, 0, {}, "up");
+  frames(3);
+  EXPECT_TRUE(bikemove::accelarate) << "held up keeps the throttle on past the scanner";
+  queue(Type::KeyUp, 0, {}, "up");
+  frames(2);
+  EXPECT_FALSE(bikemove::accelarate);
+  queue(Type::KeyDown, 0, {}, "down");
+  frames(1);
+  EXPECT_TRUE(bikemove::brake);
+  queue(Type::KeyDown, 0, {}, "left");
+  frames(1);
+  EXPECT_TRUE(tiltrigth::rightrot) << "left leans back, as the tilt-back button does";
+  queue(Type::KeyUp, 0, {}, "left");
+  frames(1);
+  EXPECT_FALSE(tiltrigth::rightrot);
+  // The mouse pressed on the throttle picture holds it until released.
+  queue(Type::PointerDown, 0, centre(drive));
+  frames(3);
+  EXPECT_TRUE(bikemove::accelarate);
+  queue(Type::PointerUp, 0, centre(drive));
+  frames(2);
+  EXPECT_FALSE(bikemove::accelarate);
+  // Pressed elsewhere and slid on, it does nothing, like a finger.
+  queue(Type::PointerDown, 0, {640, 500});
+  frames(1);
+  queue(Type::PointerMove, 0, centre(drive));
+  frames(2);
+  EXPECT_FALSE(bikemove::accelarate);
+}
+
+TEST_F(ClassicTouch, KeysRideTheMultiTouchBike) {
+  sy::ScreenImage* acc = control("Accelarate", 0.85f, 0.05f);
+  acc->gameObject().addComponent<multipletouch>();
+  sy::Engine::get().createObject("keys")->addComponent<multiKeys>()->bike = "newbike1";
+  settle();
+  queue(Type::KeyDown, 0, {}, "up");
+  queue(Type::KeyDown, 0, {}, "left");
+  frames(2);
+  EXPECT_TRUE(multipletouch::acc);
+  EXPECT_TRUE(multipletouch::left);
+  EXPECT_FALSE(multipletouch::right);
+  EXPECT_FALSE(bikemove::accelarate);
+  queue(Type::KeyUp, 0, {}, "up");
+  queue(Type::KeyUp, 0, {}, "left");
+  frames(2);
+  EXPECT_FALSE(multipletouch::acc);
+  EXPECT_FALSE(multipletouch::left);
 }
 
 }  // namespace

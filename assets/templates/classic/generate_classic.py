@@ -122,8 +122,9 @@ def wheel_collider(spring, damper):
             "rollingResistance": 0.015}
 
 
-def body_components(mass):
-    return [{"type": "Rigidbody", "mass": mass, "drag": 0.08, "angularDrag": 2.0,
+def body_components(mass, drag):
+    # The drag sets the top speed: the drive has no torque curve of its own.
+    return [{"type": "Rigidbody", "mass": mass, "drag": drag, "angularDrag": 2.0,
              "constraints": ["FreezePositionZ", "FreezeRotationX", "FreezeRotationY"]}]
 
 
@@ -133,7 +134,7 @@ def chassis_collider(along_x):
             "material": {"dynamicFriction": 0.4, "staticFriction": 0.4, "bounciness": 0.05}}
 
 
-def gear_bike(name, controller, paint, trim, suit, helmet, along_x):
+def gear_bike(name, controller, paint, trim, suit, helmet, along_x, drag):
     """bikemove kind. along_x: forward is the root's +x (bikemove), else +z (bikemove_3)."""
     turn = (0, 90, 0) if along_x else None
     # The tyre's axis is the wheel object's x (the axle across the bike).
@@ -144,12 +145,15 @@ def gear_bike(name, controller, paint, trim, suit, helmet, along_x):
                        "components": [wheel_collider(30000, 2600)],
                        "children": [group("model", (0, 0, 0), tyre_parts((0, 0, 90)))]})
     model = group("model", (0, 0, 0), frame_model(paint, trim) + [rider(suit, helmet)], rot=turn)
-    comps = body_components(120) + [chassis_collider(along_x), controller]
+    comps = body_components(120, drag) + [chassis_collider(along_x), controller]
+    if controller["type"] == "bikemove_3":
+        # bikemove_3 writes no texts of its own; its course shows them all the same
+        comps.append({"type": "newbikeFinish", "courseRules": False})
     return {"name": name, "tag": "Player", "layer": "Default", "components": comps,
             "children": [model] + wheels}
 
 
-def mesh_bike(name, controller, paint, trim, suit, helmet):
+def mesh_bike(name, controller, paint, trim, suit, helmet, drag):
     """newbike kind: forward +z; WFmesh / WRmesh are placed by the controller."""
     wheels, meshes = [], []
     for wname, mname, z in (("front wheel", "WFmesh", 0.8), ("rear wheel", "WRmesh", -0.8)):
@@ -158,7 +162,7 @@ def mesh_bike(name, controller, paint, trim, suit, helmet):
         meshes.append(group(mname, (0, -TRAVEL * 0.5, z), tyre_parts((90, 0, 0))))
     model = group("model", (0, 0, 0), frame_model(paint, trim) + [rider(suit, helmet)])
     com = {"name": "CoM", "position": [0, -0.35, 0.05]}
-    comps = body_components(120) + [chassis_collider(False), controller, {"type": "newbikeFinish"}]
+    comps = body_components(120, drag) + [chassis_collider(False), controller, {"type": "newbikeFinish"}]
     return {"name": name, "tag": "Player", "components": comps, "children": [model, com] + wheels + meshes}
 
 
@@ -169,19 +173,20 @@ def templates():
             "type": "bikemove", "frontwheel": {"ref": "front wheel"}, "rearwheel": {"ref": "rear wheel"},
             "gearratio": common_gears, "engtorque": 360, "maxengrpm": 1300, "minengrpm": 600, "mass": 800,
             # a phone tilted a quarter turn gives about 1 g: enough to pitch this bike in a jump
-            "tiltvalue": 300}, "#d6322a", "#f2c230", "#1f4e9c", "#f4f4f4", True),
+            "tiltvalue": 300}, "#d6322a", "#f2c230", "#1f4e9c", "#f4f4f4", True, 0.3),
         "GearBike3": gear_bike("GearBike3", {
             "type": "bikemove_3", "frontwheel": {"ref": "front wheel"}, "rearwheel": {"ref": "rear wheel"},
             "gearratio": common_gears, "engtorque": 420, "maxengrpm": 1300, "minengrpm": 600, "mass": 800,
-            "tiltvalue": 50}, "#2f7fd1", "#efe9dc", "#d4463a", "#222222", False),
+            # four times the extra gravity: it needs the speed a light drag leaves it for the jumps
+            "tiltvalue": 50}, "#2f7fd1", "#efe9dc", "#d4463a", "#222222", False, 0.08),
         "MeshBike": mesh_bike("MeshBike", {
             "type": "newbike", "CoM": {"ref": "CoM"}, "WheelF": {"ref": "front wheel"},
             "WheelR": {"ref": "rear wheel"}, "WFmesh": {"ref": "WFmesh"}, "WRmesh": {"ref": "WRmesh"},
-            "engtorque": 140, "mass": 40}, "#3fa35a", "#1e1e1e", "#f08a24", "#3fa35a"),
+            "engtorque": 140, "mass": 40}, "#3fa35a", "#1e1e1e", "#f08a24", "#3fa35a", 0.3),
         "TouchBike": mesh_bike("TouchBike", {
             "type": "newbike1", "CoM": {"ref": "CoM"}, "WheelF": {"ref": "front wheel"},
             "WheelR": {"ref": "rear wheel"}, "WFmesh": {"ref": "WFmesh"}, "WRmesh": {"ref": "WRmesh"},
-            "engtorque": 140, "MaxSpeed": 60, "tiltvalue": 60}, "#f08a24", "#1e1e1e", "#2b2b33", "#f2c230"),
+            "engtorque": 140, "MaxSpeed": 60, "tiltvalue": 60}, "#f08a24", "#1e1e1e", "#2b2b33", "#f2c230", 0.15),
     }
 
 
@@ -233,11 +238,18 @@ def hud(kind):
         add(control("tilt forward picture", "TiltForward", 0.12, 0.04, "hud/btn_tiltforward",
                     [{"type": "tiltleft"}]))
         add(control("stop picture", "Stop", 0.895, 0.24, "classic/btn_stop", [{"type": "stop"}]))
+        # after the scanner: it clears the flags while no finger is down
+        out += [{"name": "Keys", "components": [{"type": "multiKeys", "bike": "bikemove"}]},
+                screen_text("hint", [0.5, 0.02, 20], 18, "keys: UP ride, DOWN brake, LEFT / RIGHT lean",
+                            anchor="LowerCenter", color="#ffffff")]
     elif kind == "newbike1":
         add(control("Accelarate picture", "Accelarate", 0.895, 0.04, "hud/btn_drive",
                     picture_components=[{"type": "multipletouch"}]))
         add(control("Left picture", "Left", 0.02, 0.04, "hud/btn_tiltback"))
         add(control("Right picture", "Right", 0.12, 0.04, "hud/btn_tiltforward"))
+        out += [{"name": "Keys", "components": [{"type": "multiKeys", "bike": "newbike1"}]},
+                screen_text("hint", [0.5, 0.02, 20], 18, "keys: UP ride, LEFT / RIGHT lean",
+                            anchor="LowerCenter", color="#ffffff")]
     elif kind == "bikemove_3":
         out += [screen_text("hint", [0.5, 0.06, 20], 24, "hold SPACE to ride", anchor="LowerCenter",
                             color="#ffffff")]
