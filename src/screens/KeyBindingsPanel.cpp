@@ -80,6 +80,10 @@ void KeyBindingsPanel::onGUI() {
   const int w = sy::Screen::width(), h = sy::Screen::height();
   const Geometry g = geometry(w, h);
   const int fs = static_cast<int>(std::min(g.rowH * 0.6f, 26 * g.k));
+  // A plate of its own, so the rows read cleanly over whatever the page has there.
+  sy::GuiStyle plate;
+  plate.normal.fill = sy::Color(0.05f, 0.06f, 0.14f, 0.92f);
+  sy::Gui::box({g.left - 16 * g.k, g.top - 6 * g.k, g.width + 32 * g.k, g.rowH * 7 + 6 * g.k}, "", plate);
   sy::Gui::label({g.left, g.top, g.width * 0.7f, g.rowH}, "Truck keys", text(fs, sy::TextAnchor::MiddleLeft, sy::Color(1.0f, 0.85f, 0.2f)));
   if (sy::Gui::button(rowButton(5, w, h), "Default keys", keyButton(fs, false))) {
     multitouchdemo::resetBindings();
@@ -96,7 +100,9 @@ void KeyBindingsPanel::onGUI() {
     sy::Gui::label({g.left + g.width * 0.4f, y, g.width * 0.3f, g.rowH}, fixed + "  or",
                    text(fs, sy::TextAnchor::MiddleRight, sy::Color(0.8f, 0.85f, 0.95f)));
     const bool live = waiting_ && action_ == b.action;
-    if (sy::Gui::button(rowButton(static_cast<int>(i), w, h), live ? "..." : b.key, keyButton(fs, live))) listenFor(b.action);
+    std::string own = b.key;
+    own[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(own[0])));
+    if (sy::Gui::button(rowButton(static_cast<int>(i), w, h), live ? "..." : own, keyButton(fs, live))) listenFor(b.action);
   }
   if (!message_.empty())
     sy::Gui::label({g.left, g.top + g.rowH * 6, g.width, g.rowH}, message_, text(fs, sy::TextAnchor::MiddleCenter));
