@@ -11,6 +11,7 @@
 
 #include "platform/Engine.h"
 #include "platform/TypeInfo.h"
+#include "platform/Window.h"
 #include "support/CourseFrames.h"
 
 namespace {
@@ -79,8 +80,48 @@ void BM_CourseFrameHeadless(benchmark::State& state) {
   courseframes::stop();
 }
 
+// The same frames in a window (SDL's offscreen driver unless a display is
+// named): drawing, screen texts and images and the GUI's renderer too. Counts
+// only C++ allocations, so the GL driver's own mallocs stay out of it.
+void BM_CourseFrameWindowed(benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  sy::WindowOptions wo;
+  wo.hidden = true;
+  wo.vsync = false;
+  std::string err;
+  if (!sy::Window::open(wo, &err)) {
+    state.SkipWithError(("no window: " + err).c_str());
+    return;
+  }
+  if (!courseframes::start(STUNTYARD_ASSET_DIR, "VelkLevel-1", true)) {
+    state.SkipWithError("VelkLevel-1 did not load");
+    sy::Window::close();
+    return;
+  }
+  sy::Engine& e = sy::Engine::get();
+  auto frame = [&] {
+    sy::Window::pumpEvents();
+    e.runFrame(courseframes::kFrame);
+    sy::Window::present();
+  };
+  long warm = alloccount::now();
+  for (int i = 0; i < 200; ++i) frame();
+  state.counters["allocs_warmup"] = static_cast<double>(alloccount::now() - warm);
+  long frames = 0;
+  long before = alloccount::now();
+  for (auto _ : state) {
+    frame();
+    ++frames;
+  }
+  long allocs = alloccount::now() - before;
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0.0;
+  courseframes::stop();
+  sy::Window::close();
+}
+
 }  // namespace
 
 BENCHMARK(BM_Frame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CourseFrameHeadless)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_CourseFrameWindowed)->Unit(benchmark::kMicrosecond)->Iterations(300);
 BENCHMARK_MAIN();

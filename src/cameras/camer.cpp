@@ -10,6 +10,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "screens/Onbtnclick.h"
 #include "screens/VehSelection.h"
 #include "vehicles/BodyTriggerCs.h"
@@ -202,7 +203,9 @@ void camer::lateUpdate() {
   } else if (camview1.z < -10) {
     camview1.z += 0.2f;
   }
-  ViewingPosCheck(target->transform().position() + relCameraPos);
+  // Followed where it is drawn, between physics steps, so the camera moves as
+  // evenly as the truck does on screen.
+  ViewingPosCheck(sy::Physics::drawnPosition(*target) + relCameraPos);
 
   if (!helpDisplayed) return;  // waiting behind the help screen
   if (camDelay < 700) ++camDelay;
@@ -234,7 +237,7 @@ void camer::introStep() {
 
 Vec3 camer::lookTarget() const {
   const sy::GameObject* target = player.get();
-  const Vec3 at = target ? target->transform().position() : transform().position();
+  const Vec3 at = target ? sy::Physics::drawnPosition(*target) : transform().position();
   return at + (camview == "cam1" ? Vec3{5, 0, 0} : Vec3{-5, 0, 0});
 }
 

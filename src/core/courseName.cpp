@@ -6,7 +6,11 @@
 
 namespace course {
 
+bool isFreeDrive(const std::string& scene) { return scene == "MainScene_Stunts" || scene == "MainLevel"; }
+
 int courseNumber(const std::string& scene, std::size_t from) {
+  // The free-drive arenas carry no number by design.
+  if (isFreeDrive(scene)) return 0;
   int value = 0;
   if (scene.size() > from) {
     const char* first = scene.data() + from;

@@ -410,6 +410,11 @@ void Engine::runPhysics() {
   if (accumulator_ < 0) accumulator_ = 0;
 }
 
+float Engine::stepFraction() const {
+  if (!(fixedDelta_ > 0)) return 1.0f;
+  return static_cast<float>(std::clamp(accumulator_ / static_cast<double>(fixedDelta_), 0.0, 1.0));
+}
+
 void Engine::runFrame(float realDelta) {
   ++frame_;
   inFrame_ = true;

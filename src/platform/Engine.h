@@ -131,6 +131,9 @@ class Engine {
   float timeScale() const { return timeScale_; }
   void setTimeScale(float s) { timeScale_ = s < 0 ? 0 : s; }
   float fixedDeltaTime() const { return fixedDelta_; }
+  // How far this frame's time has run past the last physics step, as a
+  // fraction of a step (0..1): where drawing sits between the last two steps.
+  float stepFraction() const;
   void setFixedDeltaTime(float s) { fixedDelta_ = s > 0 ? s : fixedDelta_; }
   double sceneLoadTime() const { return sceneLoadTime_; }
   bool inPhysicsStep() const { return inPhysics_; }

@@ -469,8 +469,12 @@ class Physics {
   static bool getIgnoreLayerCollision(int a, int b);
   // Installs the physics step and pointer picking into the engine's frame
   // hooks, and starts from a fresh world: default gravity, no ignored layer
-  // pairs (bodies already in the world stay).
+  // pairs (bodies already in the world stay). From then on every scene load
+  // puts gravity and the layer pairs back to those defaults before the new
+  // scene's hooks run; a scene that needs others sets them again.
   static void install();
+  // Default gravity (0, -9.81, 0) and no ignored layer pairs.
+  static void resetSceneSettings();
   // Bullet collision objects in the world now (diagnostics and tests).
   static int objectCount();
   // What the last step worked on: touching pairs, contact points and bodies
@@ -483,6 +487,23 @@ class Physics {
   static Work work();
   // Steps taken since install().
   static long stepCount();
+
+  // Drawn poses. Physics steps at its own rate (50 a second), drawing at the
+  // frame rate: a moving body is drawn between its last two stepped poses, by
+  // the part of a step the frame's time has run past the last one, so it
+  // moves evenly on screen. Game logic, contacts and the stored state keep
+  // the stepped pose; only drawing and the cameras use these. A body moved
+  // by code since its last step, a kinematic or sleeping body is drawn where
+  // it is.
+  //
+  // The pose a body is drawn at; false when that is its stepped pose.
+  static bool drawnPose(const Rigidbody& body, Vec3& position, Quat& rotation);
+  // Where an object is drawn: its own body's drawn pose, or carried along by
+  // the nearest body above it.
+  static Vec3 drawnPosition(const GameObject& o);
+  // Off: everything is drawn at its stepped pose (comparisons, tools).
+  static void setInterpolation(bool on);
+  static bool interpolation();
 };
 
 // Scene-file conversions of the physics field types.

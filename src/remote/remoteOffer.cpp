@@ -16,6 +16,9 @@ bool remoteOffer::offered(const std::string& page, const std::string& action) {
 }
 
 void remoteOffer::start() {
+  if (page != LoadXML::MENU_page && page != LoadXML::INGAME_page && page != LoadXML::LEVELCOMPLETE_page &&
+      page != LoadXML::LEVELFAIL_page)
+    sy::log::error("remoteOffer on '" + name() + "': no page '" + page + "' (menupage, ingamepage, levelcompletpage, levelfailpage)");
   if (!offered(page, action)) {
     gameObject().setActive(false);
     return;

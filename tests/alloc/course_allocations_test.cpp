@@ -1,6 +1,5 @@
-// Heap allocations in steady frames of a real course: a count, so it holds on
-// any machine. The budget is what the frame costs today; lower it whenever an
-// allocation leaves the frame, never raise it.
+// Heap allocations in steady frames of a real course, with the truck driving:
+// a count, so it holds on any machine. A steady frame allocates nothing.
 
 #define STUNTYARD_COUNT_ALLOCATIONS
 #include "support/AllocCounter.h"
@@ -8,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
+#include "platform/Window.h"
 #include "support/CourseFrames.h"
 #include "vehicles/JControlledCar.h"
 
@@ -17,7 +17,7 @@ constexpr long kWarmFrames = 200;
 constexpr long kCountedFrames = 300;
 constexpr long kBudgetPerFrame = 0;
 
-TEST(CourseAllocations, SteadyDrivingFramesStayWithinTheBudget) {
+TEST(CourseAllocations, SteadyHeadlessFramesAllocateNothing) {
   ASSERT_TRUE(courseframes::start(STUNTYARD_SOURCE_DIR "/assets"));
   sy::Engine& e = sy::Engine::get();
   for (long i = 0; i < kWarmFrames; ++i) e.runFrame(courseframes::kFrame);
@@ -34,6 +34,32 @@ TEST(CourseAllocations, SteadyDrivingFramesStayWithinTheBudget) {
   EXPECT_EQ(e.sceneName(), "VelkLevel-1");
   EXPECT_LE(allocs, kBudgetPerFrame * kCountedFrames) << double(allocs) / kCountedFrames << " per frame";
   courseframes::stop();
+}
+
+// Drawing, screen texts and the GUI's renderer too, under SDL's offscreen
+// driver. Only C++ allocations count, so the GL driver's own stay out.
+TEST(CourseAllocations, SteadyWindowedFramesAllocateNothing) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  sy::WindowOptions wo;
+  wo.hidden = true;
+  wo.vsync = false;
+  std::string err;
+  if (!sy::Window::open(wo, &err)) GTEST_SKIP() << "no window: " << err;
+  ASSERT_TRUE(courseframes::start(STUNTYARD_SOURCE_DIR "/assets", "VelkLevel-1", true));
+  sy::Engine& e = sy::Engine::get();
+  auto frame = [&] {
+    sy::Window::pumpEvents();
+    e.runFrame(courseframes::kFrame);
+    sy::Window::present();
+  };
+  for (long i = 0; i < kWarmFrames; ++i) frame();
+  const long before = alloccount::now();
+  for (long i = 0; i < 120; ++i) frame();
+  const long allocs = alloccount::now() - before;
+  EXPECT_EQ(e.sceneName(), "VelkLevel-1");
+  EXPECT_LE(allocs, kBudgetPerFrame * 120) << double(allocs) / 120 << " per frame";
+  courseframes::stop();
+  sy::Window::close();
 }
 
 }  // namespace

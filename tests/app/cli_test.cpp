@@ -149,7 +149,7 @@ TEST_F(Cli, HeadlessStartWithNothingToDoPlaysTheDemoOnAThrowawayStore) {
                                         "' --headless --quiet");
   const std::string& out = r.out;
   EXPECT_EQ(r.code, 0) << out;
-  EXPECT_NE(out.find("scenes: gameConfigs Menu LoadingScene TruckLevels LoadingScene VelkLevel-1 levelcom"),
+  EXPECT_NE(out.find("scenes: Boot gameConfigs Menu LoadingScene TruckLevels LoadingScene VelkLevel-1 levelcom"),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("stored: Score 1000"), std::string::npos) << out;

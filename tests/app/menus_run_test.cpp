@@ -107,7 +107,7 @@ TEST_F(MenusRun, DumpShowsWhatTheMenuShows) {
 TEST_F(MenusRun, CareerRoadReachesTheGarageAndAsksForTheCourse) {
   MenuRun r = run(script("road_career.txt"));
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("scenes: gameConfigs Menu LoadingScene SelectLevel vehicleselection"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scenes: Boot gameConfigs Menu LoadingScene SelectLevel vehicleselection"), std::string::npos) << r.out;
   EXPECT_NE(r.log.find("interstitial requested: menu"), std::string::npos);
   EXPECT_NE(r.log.find("interstitial requested: busselection"), std::string::npos);
   EXPECT_EQ(r.dump["settings"]["Currentlevel"], 1);
@@ -124,7 +124,7 @@ TEST_F(MenusRun, CareerRoadReachesTheGarageAndAsksForTheCourse) {
 TEST_F(MenusRun, TruckTourRoadGoesOnThroughTheGarageWithTheNextTruck) {
   MenuRun r = run(script("road_trucktour.txt") + " --store LevelsUnlocked=int:3");
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("scenes: gameConfigs Menu LoadingScene TruckLevels LoadingScene VelkLevel-1 levelcom "
+  EXPECT_NE(r.out.find("scenes: Boot gameConfigs Menu LoadingScene TruckLevels LoadingScene VelkLevel-1 levelcom "
                        "vehicleselection VelkLevel-2"),
             std::string::npos)
       << r.out;
@@ -139,7 +139,7 @@ TEST_F(MenusRun, TruckTourRoadGoesOnThroughTheGarageWithTheNextTruck) {
 TEST_F(MenusRun, BikeGarageAndBack) {
   MenuRun r = run(script("road_bikegarage.txt"));
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("scenes: gameConfigs Menu LoadingScene BikeGarage Menu"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scenes: Boot gameConfigs Menu LoadingScene BikeGarage Menu"), std::string::npos) << r.out;
   EXPECT_EQ(r.dump["scene"], "Menu");
 }
 
@@ -154,4 +154,26 @@ TEST_F(MenusRun, SettingsMuteTogglesTheListenerThenHome) {
   ASSERT_EQ(home.code, 0) << home.out;
   EXPECT_EQ(home.dump["scene"], "Menu");
   EXPECT_EQ(home.dump["listenerVolume"], 0.0) << "mute holds on the way home";
+}
+
+TEST_F(MenusRun, FreeRideTrucksOwnPausePanelLeadsHome) {
+  MenuRun paused = run(script("freeride_pause.txt") + " --frames 305");
+  ASSERT_EQ(paused.code, 0) << paused.out;
+  EXPECT_EQ(paused.dump["scene"], "MainScene_Stunts");
+  EXPECT_EQ(paused.dump["timeScale"], 0.0);
+  EXPECT_NE(paused.object("pauseScreen"), nullptr);
+  EXPECT_EQ(paused.object("pausemenu"), nullptr) << "one pause system per scene";
+  MenuRun home = run(script("freeride_pause.txt"), "data2");
+  ASSERT_EQ(home.code, 0) << home.out;
+  EXPECT_NE(home.out.find("scenes: gameConfigs Menu LoadingScene MainScene_Stunts Menu"), std::string::npos) << home.out;
+  EXPECT_EQ(home.dump["timeScale"], 1.0);
+  EXPECT_NE(home.out.find(" 0 errors"), std::string::npos) << "the arena has no course number, by design";
+}
+
+TEST_F(MenusRun, TwentyCourseListOpensOnlyTheFirstIntoMainLevel) {
+  MenuRun r = run(script("road_levellist.txt"));
+  ASSERT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("scenes: gameConfigs Menu LevelList Loading MainLevel"), std::string::npos) << r.out;
+  EXPECT_EQ(r.dump["settings"]["CurrentLevel"], 1);
+  EXPECT_EQ(r.field("Loading.levelName"), "\"MainLevel\"");
 }

@@ -39,6 +39,7 @@ class LevelComplete : public CourseTest {
     for (const char* s : {"levelcom", "levelcom_flat", "levelcom_timed", "levelcom_panel"})
       fs::copy_file(assets / "scenes" / (std::string(s) + ".json"), root_ / "scenes" / (std::string(s) + ".json"));
     fs::create_directory_symlink(assets / "art", root_ / "art");
+    fs::create_directory_symlink(assets / "templates", root_ / "templates");  // the promotion strip
     for (const char* s : {"Menu", "LoadingScene", "VelkLevel-1", "VelkLevel-2", "VelkLevel-3", "Level3", "Level4",
                           "Level8"})
       stub(s);

@@ -214,7 +214,8 @@ TEST_F(MenuTest, EveryBuildListSceneLoadsCleanly) {
   Engine::get().setAssetRoot(STUNTYARD_ASSET_DIR);
   const auto& list = Engine::get().buildList();
   ASSERT_FALSE(list.empty());
-  EXPECT_EQ(list[0], "gameConfigs");
+  EXPECT_EQ(list[0], "Boot");  // the remote configuration first, then the advertising service
+  EXPECT_EQ(list[1], "gameConfigs");
   auto at = [&](const std::string& n) {
     return static_cast<int>(std::find(list.begin(), list.end(), n) - list.begin());
   };

@@ -5,7 +5,10 @@
 
 #include <string>
 
+#include "platform/Ads.h"
+#include "platform/Input.h"
 #include "platform/ScreenImage.h"
+#include "remote/moreGamesTap.h"
 #include "remote/mGamesStrip.h"
 #include "remote/promoAllignment.h"
 #include "remote/remoteOffer.h"
@@ -164,6 +167,60 @@ TEST_F(OfferTest, PageListsDecideWhatTheMenuShows) {
     EXPECT_EQ(remoteOffer::offered("levelcompletpage", "Actionpromo"), !c.levelcomplete.empty());
   }
   EXPECT_FALSE(remoteOffer::offered("no such page", "Actionpromo"));
+}
+
+TEST_F(OfferTest, ATapOnThePromotionOpensTheMoreGamesPageAndLogsItsLink) {
+  LoadXML::MENUfs = {"Actionpromo"};
+  LoadXML::imgLinkTo = "https://example.com/promo\r\n[frame 1] error: forged";
+  LoadXML::promoImage = std::make_shared<sy::Texture>(sy::Image::filled(8, 4, sy::Color::white()), "promoImage");
+  ASSERT_TRUE(sy::Engine::get().loadSceneNow("Offers"));
+  sy::Engine::get().runFrame(1.0f / 60);
+  sy::Ads::clearRequests();
+  sy::log::Capture logged;
+  auto tap = [](sy::Vec2 p) {
+    for (auto type : {sy::InputEvent::Type::PointerDown, sy::InputEvent::Type::PointerUp}) {
+      sy::InputEvent ev;
+      ev.type = type;
+      ev.position = p;
+      sy::Input::queue(ev);
+      sy::Engine::get().runFrame(1.0f / 60);
+    }
+  };
+  tap({5, 5});  // beside it
+  EXPECT_TRUE(sy::Ads::requests().empty());
+  tap(imageOf("promo")->screenRect().center());
+  EXPECT_EQ(sy::Ads::requests(), (std::vector<std::string>{"more games"}));
+  EXPECT_EQ(sy::Engine::get().find("promo")->getComponent<moreGamesTap>()->taps, 1);
+  EXPECT_TRUE(logged.contains(sy::log::Level::Debug, "more games: https://example.com/promo\\r\\n[frame 1] error: forged"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MGamesStripUrl, IconsWithoutASchemeLieBesideTheList) {
+  struct Case {
+    const char* list;
+    const char* icon;
+    const char* expect;
+  } cases[] = {
+      {"http://127.0.0.1:8765/moregames.xml", "icon1.png", "http://127.0.0.1:8765/icon1.png"},
+      {"https://example.com/a/b/list.xml?x=1#y", "icons/t.png", "https://example.com/a/b/icons/t.png"},
+      {"http://127.0.0.1:8765", "/icon1.png", "http://127.0.0.1:8765/icon1.png"},
+      {"http://127.0.0.1:8765/moregames.xml", "https://cdn.example.com/i.png", "https://cdn.example.com/i.png"},
+      {"http://127.0.0.1:8765/moregames.xml", "file:///etc/passwd", "file:///etc/passwd"},  // refused when fetched
+      {"", "icon1.png", "icon1.png"},
+      {"http://127.0.0.1:8765/moregames.xml", "", ""},
+  };
+  std::string saved = loadMoreGames::moreGamesURL;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.list) + " + " + c.icon);
+    loadMoreGames::moreGamesURL = c.list;
+    mGamesStrip s;
+    s.gameImg = c.icon;
+    EXPECT_EQ(s.iconUrl(), c.expect);
+  }
+  loadMoreGames::moreGamesURL = saved;
 }
 
 }  // namespace

@@ -18,17 +18,19 @@ namespace courseframes {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Loads `scene` on a fresh engine with the intro skipped and the throttle held.
-inline bool start(const std::string& assetDir, const std::string& scene = "VelkLevel-1") {
+// Loads `scene` on a fresh engine with the intro skipped and the throttle
+// held. With `windowed` a window must already be open (drawing and the GUI's
+// renderer come with it).
+inline bool start(const std::string& assetDir, const std::string& scene = "VelkLevel-1", bool windowed = false) {
   sy::log::setConsole(false);
   sy::Settings::open((std::filesystem::temp_directory_path() / "sy_course_frames").string());
   sy::Engine& e = sy::Engine::get();
   e.reset();
   e.setAssetRoot(assetDir);
   sy::Input::reset();
-  sy::Screen::setSize(1280, 720);
+  if (!windowed) sy::Screen::setSize(1280, 720);
   sy::Tween::clear();
-  app::installServices(false);
+  app::installServices(windowed);
   camer::savePoint1 = camer::savePoint2 = false;
   camer::camDelay = 700;  // past the intro: the camera follows at once
   if (!e.loadSceneNow(scene)) return false;

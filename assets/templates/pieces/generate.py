@@ -493,9 +493,10 @@ def fill_track(name, ctype, axis, comment, time):
 
 
 def pop_steps():
-    length, gap = 8.0, 15.0
+    # The plate 13 before the gap: the stones are out before a fast truck gets there.
+    length, gap = 14.0, 15.0
     kids = [deck("deck", 0, length)] + kerbs(0, length) + pillars(0, length, 0)
-    plate = block("plate", (0, 0.02, length / 2), (ROAD_W - 1, 0.06, 2.0), ORANGE, texture="stripes",
+    plate = block("plate", (0, 0.02, 1.5), (ROAD_W - 1, 0.06, 2.0), ORANGE, texture="stripes",
                   tex_scale=(4, 1))
     for i in range(3):
         side = -1 if i % 2 == 0 else 1
@@ -516,13 +517,13 @@ def bouncer():
     length, ledge = 12.0, 9.0
     kids = [comp(block("pad", (0, -0.4, length / 2), (ROAD_W - 0.4, 0.8, length - 0.6), "#e0306a",
                        texture="grid", tex_scale=(4, 6)),
-                 {"type": "springPush", "force": 30000, "totalTime": 0.7, "Delay": 0.6}),
+                 {"type": "springPush", "force": 30000, "totalTime": 3.0, "Delay": 1.0}),
             block("wall", (0, ledge / 2 - 0.5, length + 0.5), (ROAD_W, ledge + 1, 1.0), CONCRETE,
                   texture="grid", tex_scale=(4, 5)),
             block("pit", (0, -1.3, length / 2), (ROAD_W, 1.0, length), DIRT_DARK)]
     kids += pillars(0, length, -0.8, every=100, width=3)
     return piece("Bouncer", length + 1.0, ledge + 1.0 - 0.5 + 0.5, kids,
-                 "A bouncer pad at the foot of a wall: the first touch raises it 10 (after 0.6 s) and flings the "
+                 "A bouncer pad at the foot of a wall: the first touch raises it 10 (after 1 s) and flings the "
                  "truck up to the road on top; every touch pushes the truck. Fields: springPush on 'pad': "
                  "bikeBody (empty: whatever touches), force, totalTime, Delay (s), colOnce.")
 

@@ -20,16 +20,34 @@ SCRIPTS = os.path.join(mr.ROOT, "tests", "scripts")
 
 # Where a piece wants the driver to act, from the piece's start: brake from
 # 13 before the sliding track's plate, let go, wait for the track, drive on.
-RULES = {
-    "SlideTrack": (2.0 - 13.0, [(0, "key up up"), (0, "key down down"), (150, "key up down"),
-                                (330, "key down up")]),
-}
+RULES = {}
+
+
+def brake_and_wait(hold):
+    return [(0, "key up up"), (0, "key down down"), (hold, "key up down"), (330, "key down up")]
+
+
+# The sliding track: brake from about 13 before its plate at first (30
+# frames after passing 25 before it), from 25 before it when that is not
+# enough, longer from higher speed (too long backs the truck away); wait for
+# the track, drive on. The truck must be 20 past the gap within 15 s.
+def shifted(commands, by):
+    return [(off + by, c) for off, c in commands]
+
+
+SLIDE = (2.0 - 25.0, [shifted(brake_and_wait(h), d) for d in (30, 0) for h in (150, 125, 100, 175)],
+         30.0 + 16.0 + 20.0, 900)
+
 # Hammers swing on the game clock: from 30 before the gantry, brake for a
 # while (none at first, then longer) until the truck gets under it while the
 # hammer is swung out; it must be 40 on within 6 s.
 HOLD_BACK = [[(0, "key up up"), (0, "key down down"), (k, "key up down"), (k, "key down up")]
              for k in range(6, 120, 8)]
-TIMED = {"PendulumGate": (-30.0, [[(0, "key down up")]] + HOLD_BACK, 40.0, 360)}
+# The bouncer: come to it slowly enough to stop on the pad against the wall
+# (brake from 30 before it, longer and longer), ride it up, drive on.
+BOUNCE = (-30.0, [[(0, "key down up")]] + [brake_and_wait(h)[:3] + [(h + 1, "key down up")]
+                                          for h in (40, 60, 80, 100, 120)], 13.0 + 20.0, 600)
+TIMED = {"Bouncer": BOUNCE, "PendulumGate": (-30.0, [[(0, "key down up")]] + HOLD_BACK, 40.0, 360), "SlideTrack": SLIDE}
 
 FRAMES = {n: 3600 for n in range(1, 8)}
 FRAMES.update({8: 6600, 9: 6600, 10: 6600})

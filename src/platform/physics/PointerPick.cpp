@@ -61,6 +61,19 @@ void Physics::install() {
   FrameHooks& h = Engine::get().hooks();
   h.physicsStep = [](float dt) { World::get().step(dt); };
   h.pointerPick = pointerPick;
+  // Gravity and the ignored layer pairs are a scene's own settings: each
+  // scene starts from the defaults and sets again what it needs.
+  h.sceneUnloading = [prev = h.sceneUnloading] {
+    if (prev) prev();
+    Physics::resetSceneSettings();
+  };
+}
+
+void Physics::resetSceneSettings() {
+  Physics::setGravity({0, -9.81f, 0});
+  for (int a = 0; a < 32; ++a)
+    for (int b = a; b < 32; ++b)
+      if (Physics::getIgnoreLayerCollision(a, b)) Physics::ignoreLayerCollision(a, b, false);
 }
 
 }  // namespace sy

@@ -430,7 +430,14 @@ void World::step(float dt) {
     } else {
       b->lastGood = rb->getWorldTransform();
     }
+    // The pose before the step is where the last step (or code) put it.
+    Transform& xf = b->owner->transform();
+    b->drawFromPos = xf.position();
+    b->drawFromRot = xf.rotation();
     writeBack(b);
+    b->drawToPos = xf.position();
+    b->drawToRot = xf.rotation();
+    b->drawStep = steps_;
     // Kinematic and sleeping bodies are not recorded: when a parent moves
     // them, the next step follows.
     b->version = b->owner->transform().version();

@@ -137,6 +137,11 @@ struct Rigidbody::Impl {
   bool bodyBelow = false;  // another body in its subtree follows its moves
   GameObject* watched = nullptr;  // holds our physics watch while registered
   Vec3 preLinear, preAngular;  // velocities before the step (contact reports)
+  // The object's pose before and after the last step that moved it, and that
+  // step's number: drawing interpolates between them.
+  Vec3 drawFromPos, drawToPos;
+  Quat drawFromRot, drawToRot;
+  long drawStep = -1;
   btTransform lastGood;
   btVector3 frozenPosition;
   btQuaternion frozenRotation;

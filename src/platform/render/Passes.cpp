@@ -8,6 +8,7 @@
 #include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "platform/render/RenderState.h"
 #include "platform/render/Shaders.h"
 
@@ -89,9 +90,23 @@ void addText(const TextLayout& l, GLuint atlas, const Mat4* world, float left, f
 
 }  // namespace
 
-void collect(GameObject& o, SceneView& v, size_t& order) {
+void collect(GameObject& o, SceneView& v, size_t& order, const Mat4* carry) {
   if (!o.activeInHierarchy()) return;
   State& s = st();
+  // A body between physics steps is drawn at its interpolated pose, and
+  // everything under it moves with it; a body of its own replaces the carry.
+  Mat4 own;
+  if (const Rigidbody* rb = o.getComponent<Rigidbody>()) {
+    Vec3 p;
+    Quat q;
+    if (Physics::drawnPose(*rb, p, q)) {
+      const Transform& t = o.transform();
+      own = Mat4::trs(p, q, {1, 1, 1}) * Mat4::trs(t.position(), t.rotation(), {1, 1, 1}).inverse();
+      carry = &own;
+    } else if (!rb->isKinematic()) {
+      carry = nullptr;  // stepped where it is (asleep, or just moved by code)
+    }
+  }
   for (const auto& cp : o.components()) {
     Component* c = cp.get();
     if (!c->isActiveAndEnabled()) continue;
@@ -100,7 +115,7 @@ void collect(GameObject& o, SceneView& v, size_t& order) {
       auto* f = o.getComponent<MeshFilter>();
       const GpuMesh* g = f ? gpuMesh(f->mesh()) : nullptr;
       if (!g || g->count == 0) continue;
-      Mat4 model = o.transform().localToWorldMatrix();
+      Mat4 model = carry ? *carry * o.transform().localToWorldMatrix() : o.transform().localToWorldMatrix();
       Vec3 sc = o.transform().lossyScale();
       float grow = std::max({std::fabs(sc.x), std::fabs(sc.y), std::fabs(sc.z)});
       DrawItem d{r, g, model, 0, model.transformPoint(g->centre), g->radius * grow, true};
@@ -119,7 +134,7 @@ void collect(GameObject& o, SceneView& v, size_t& order) {
       if (!v.settings) v.settings = rs;
     }
   }
-  for (const auto& ch : o.children()) collect(*ch, v, order);
+  for (const auto& ch : o.children()) collect(*ch, v, order, carry);
 }
 
 SunSetup setupSun(const SceneView& v, const Vec3& camPos, const Vec3& camFwd) {

@@ -179,7 +179,9 @@ struct SceneView {
   RenderSettings* settings = nullptr;
 };
 
-void collect(GameObject& o, SceneView& v, size_t& order);
+// `carry`: the move from stepped to drawn pose of the nearest moving body
+// above `o` (null when none), applied to what is drawn under it.
+void collect(GameObject& o, SceneView& v, size_t& order, const Mat4* carry = nullptr);
 
 struct SunSetup {
   Vec3 toSun{0, 1, 0};

@@ -1,0 +1,70 @@
+#include "vehicles/newbikeFinish.h"
+
+#include <cstdio>
+
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "vehicles/bikemove.h"
+#include "vehicles/bikemoveRules.h"
+
+SY_REGISTER(newbikeFinish) {
+  t.field("tex", &newbikeFinish::tex)
+      .field("speedtext", &newbikeFinish::speedtext)
+      .field("timer", &newbikeFinish::timer)
+      .field("fallHeight", &newbikeFinish::fallHeight)
+      .field("levelfail", &newbikeFinish::levelfail)
+      .field("isfinish", &newbikeFinish::isfinish)
+      .field("nextlevel", &newbikeFinish::nextlevel)
+      .field("courseRules", &newbikeFinish::courseRules);
+}
+
+namespace {
+std::string oneDecimal(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+  return buf;
+}
+sy::ScreenText* textOf(const char* name) {
+  sy::GameObject* o = sy::Engine::get().find(name);
+  return o ? o->getComponent<sy::ScreenText>() : nullptr;
+}
+}  // namespace
+
+void newbikeFinish::start() {
+  if (courseRules) sy::Time::setTimeScale(1);
+  if (!tex) tex = textOf("Time");
+  if (!speedtext) speedtext = textOf("speed");
+}
+
+void newbikeFinish::update() {
+  timer += sy::Time::deltaTime();
+  if (tex) tex->text = "TIME :: " + oneDecimal(timer);
+  if (speedtext) {
+    const sy::Rigidbody* rb = gameObject().getComponent<sy::Rigidbody>();
+    speedtext->text = "SPEED ::" + oneDecimal(rb ? rb->velocity().magnitude() * 3.6f : 0.0f) + "km/h";
+  }
+  if (!courseRules) return;
+  if (transform().position().y < fallHeight && !levelfail) {
+    levelfail = true;
+    sy::log::debug(gameObject().name() + ": fell below " + oneDecimal(fallHeight));
+  }
+  if (isfinish) {
+    sy::Time::setTimeScale(0);
+    nextlevel = true;
+  }
+}
+
+void newbikeFinish::onTriggerEnter(sy::Collider& other) {
+  // Once per passage, not once per collider of the bike.
+  if (!courseRules || isfinish || other.gameObject().name() != "Finish") return;
+  isfinish = true;
+  bikemove::levecompletecheck += 1;
+  sy::log::debug(gameObject().name() + ": finish after " + oneDecimal(timer) + " s; next course " +
+                 std::to_string(bikemove::levecompletecheck));
+}
+
+void newbikeFinish::onGUI() {
+  if (!courseRules) return;
+  if (levelfail) sy::Time::setTimeScale(0);
+  bikerules::courseButtons(levelfail, nextlevel, bikemove::levecompletecheck);
+}

@@ -1,0 +1,3 @@
+#include "vehicles/newbikecopy.h"
+
+SY_REGISTER_DERIVED(newbikecopy, newbike) {}
