@@ -204,3 +204,18 @@ TEST_F(CareerRun, PauseOverlayFreezesTheCourseUntilResumed) {
   EXPECT_NE(resumed.out.find("final scene: Level2, time scale 1"), std::string::npos) << resumed.out;
   EXPECT_GT(truckX(resumed), truckX(late) + 10);
 }
+
+TEST_F(CareerRun, TouchControlCollidersReachPastThePedalPictures) {
+  // The bottom-right corner, outside the throttle picture: the ray from the
+  // camera meets "forward_control" there. Higher up the screen nothing drives.
+  GameRun corner = drive("5 tap 973 588\n30 touch begin 1 1278 12\n300 quit\n", "Level1",
+                         "--set Motorcycle_Controller.onTouchDevice=true");
+  GameRun sky = drive("5 tap 973 588\n30 touch begin 1 1200 500\n300 quit\n", "Level1",
+                      "--set Motorcycle_Controller.onTouchDevice=true");
+  ASSERT_EQ(corner.code, 0) << corner.out;
+  ASSERT_EQ(sky.code, 0) << sky.out;
+  ASSERT_NE(corner.player(), nullptr);
+  ASSERT_NE(sky.player(), nullptr);
+  EXPECT_GT((*corner.player())["position"][0].get<double>(), 20.0);
+  EXPECT_NEAR((*sky.player())["position"][0].get<double>(), 0.0, 0.5);
+}
