@@ -173,7 +173,7 @@ TEST_F(CareerRun, FromTheMainMenuIntoTheFirstCourseWithTheStuntTruck) {
   GameRun r = drive("road_career_drive.txt", "");
   ASSERT_EQ(r.code, 0) << r.out;
   ASSERT_TRUE(r.dump.is_object()) << r.out;
-  EXPECT_NE(r.out.find("gameConfigs Menu LoadingScene SelectLevel vehicleselection Level1"), std::string::npos)
+  EXPECT_NE(r.out.find("scenes: Boot gameConfigs Menu LoadingScene SelectLevel vehicleselection Level1"), std::string::npos)
       << r.out;
   EXPECT_EQ(r.dump["scene"], "Level1");
   EXPECT_EQ(r.field("Onbtnclick.selectedbike"), "truck1");
