@@ -353,8 +353,7 @@ def vehicle_selection():
                          "yMinLimit": 4, "yMaxLimit": 40, "xSpeed": 60}])
     # The arrows and home are 3D buttons that travel with the camera.
     cam["children"] = [
-        box("btn_prev", (-3.4, -0.6, 7), (0.9, 0.9, 0.2), "#e8590c", collider=True,
-            children=[]),
+        box("btn_prev", (-3.4, -0.6, 7), (0.9, 0.9, 0.2), "#e8590c", collider=True),
         box("btn_next", (3.4, -0.6, 7), (0.9, 0.9, 0.2), "#e8590c", collider=True),
         box("btn_home", (-4.6, 2.7, 8), (0.9, 0.9, 0.2), "#1864ab", collider=True),
         label3d("PrevArrow", (-3.4, -0.6, 6.85), "<", 0.8),
@@ -419,7 +418,7 @@ def bike_garage():
         {"name": "BikeView", "position": [0, 1.0, 0]},
         {"name": "BikeStrip", "children": bikes},
         link("FbSharetoUnlock", [0.72, 0.05, 3], [228, 70], "menu/btn_more", ""),
-        image("back", [0.02, 0.84, 3], [142, 80], "menu/btn_home", scaled=False),
+        image("back", [0.02, 0.84, 3], [142, 80], "menu/btn_back", scaled=False),
         image("garageTitle", [0.3, 0.8, 2], [520, 110], "menu/title_bikegarage"),
         text("Hint", [0.5, 0.08, 3], 24, "Tap a bike to ride it"),
         {"name": "BikeGarage", "components": [
