@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
   { Canvas c(150, 150); roundButton(c, hex(0x74c0fc), hex(0x1864ab), iconHome); save(c, "btn_home_big"); }
   { Canvas c(150, 150); roundButton(c, hex(0xda77f2), hex(0x862e9c), iconGrid); save(c, "btn_more_round"); }
   { Canvas c(64, 64); padlock(c); save(c, "lock"); }
-  { Canvas c(620, 420); panelBox(c); save(c, "panel"); }
+  { Canvas c(640, 360); panelBox(c); save(c, "panel"); }
   { Canvas c(160, 160); spinnerRing(c); save(c, "spinner"); }
   for (int n = 1; n <= 20; ++n) {
     Canvas c(130, 130);

@@ -436,8 +436,10 @@ def bike_garage():
 def settings():
     write("Settings", [
         camera(),
-        image("dummymenu", [0, 0, 1], [1280, 720], "menu/background"),
-        image("settingsBG", [0.25, 0.18, 1.5], [640, 440], "menu/panel", color=[1, 1, 1, 0]),
+        # Sized by the settings screen itself.
+        # Authored a little taller than the page so screens narrower than 16:9 stay covered.
+        image("dummymenu", [0, 0, 1], [1280, 800], "menu/background", scaled=False),
+        image("settingsBG", [0.25, 0.2, 1.5], [640, 360], "menu/panel", color=[1, 1, 1, 0], scaled=False),
         {"name": "settingsTitle", "position": [0.305, 0.73, 2], "scale": [0.05, 0.05, 1],
          "components": [{"type": "ScreenImage", "texture": "menu/title_settings", "pixelInset": [0, 0, 500, 107],
                          "color": [1, 1, 1, 0]}]},
