@@ -201,6 +201,15 @@ def display_truck(k, name, pos, rot=(0, 0, 0), extra=None):
     return t
 
 
+def show_truck():
+    """Truck 1 as a showpiece whose four wheels have names of their own."""
+    t = display_truck(1, "ShowTruck", (-6, 0.78, 11), (0, 90, 0))
+    for c in t["children"]:
+        if c.get("name") in ("front wheel", "rear wheel"):
+            c["name"] = ("F" if c["name"] == "front wheel" else "R") + ("L" if c["position"][0] < 0 else "R")
+    return t
+
+
 def box(name, pos, size, colour, rot=(0, 0, 0), collider=False, shape="box", material=None, extra=None,
         children=None, tag=None, active=True):
     comps = [{"type": "MeshFilter", "shape": shape}, {"type": "MeshRenderer", "color": colour}]
@@ -334,9 +343,11 @@ def truck_levels():
         # A truck showing off behind the courses.
         {"name": "ShowTruckPath", "children": [{"name": "ShowPoint1", "position": [-6, 0.78, 11]},
                                                {"name": "ShowPoint2", "position": [30, 0.78, 11]}]},
-        display_truck(1, "ShowTruck", (-6, 0.78, 11), (0, 90, 0)),
+        show_truck(),
         {"name": "ShowDrive", "components": [{"type": "MenuVehicleAnimation", "Truck": {"ref": "ShowTruck"},
-                                              "Point1": {"ref": "ShowPoint1"}, "Point2": {"ref": "ShowPoint2"}}]},
+                                              "Point1": {"ref": "ShowPoint1"}, "Point2": {"ref": "ShowPoint2"},
+                                              "FLWheel": {"ref": "ShowTruck/FL"}, "FRWheel": {"ref": "ShowTruck/FR"},
+                                              "RLWheel": {"ref": "ShowTruck/RL"}, "RRWheel": {"ref": "ShowTruck/RR"}}]},
     ]
     write("TruckLevels", objs, "The truck tour's ten courses as tiles in a workshop; tap an open one.",
           packs=None)
