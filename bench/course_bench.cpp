@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "cameras/camer.h"
 #include "course/pendulumTrigger.h"
@@ -91,6 +92,10 @@ void BM_CourseFrame(benchmark::State& state, const std::string& course, const st
   float farthest = 0;
   long frames = 0;
   gAllocations = 0;
+  // Allocations of each frame: events (a piece set off, a tween, a routine)
+  // allocate once; a steady frame is the usual one, the median.
+  std::vector<long> perFrame;
+  perFrame.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     if (++frame == kFramesPerRun) {
       if (auto* car = sy::Engine::get().findComponent<JControlledCar>())
@@ -100,14 +105,18 @@ void BM_CourseFrame(benchmark::State& state, const std::string& course, const st
       frame = 0;
       state.ResumeTiming();
     }
+    const long before = gAllocations;
     tCounting = true;
     sy::Engine::get().runFrame(kFrame);
     tCounting = false;
+    perFrame.push_back(gAllocations - before);
     ++frames;
   }
   // How far the truck got along the course in a run: it really drives.
   state.counters["metres"] = farthest;
   state.counters["allocs/frame"] = static_cast<double>(gAllocations) / static_cast<double>(frames);
+  std::nth_element(perFrame.begin(), perFrame.begin() + static_cast<long>(perFrame.size() / 2), perFrame.end());
+  state.counters["steady allocs"] = perFrame.empty() ? 0.0 : static_cast<double>(perFrame[perFrame.size() / 2]);
   state.counters["realtime"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
   sy::Engine::get().reset();

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 
 namespace app {
@@ -29,11 +31,23 @@ const char* usageText() {
 )";
 }
 
+// The whole text as a decimal integer within the range of long; out of range
+// is refused rather than clamped to the largest value.
 static bool toLong(const std::string& s, long& out) {
   if (s.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   out = std::strtol(s.c_str(), &end, 10);
-  return end && *end == 0;
+  return end && *end == 0 && errno != ERANGE;
+}
+
+// A seed: digits only (strtoull would turn "-1" into the largest value), within 64 bits.
+static bool toSeed(const std::string& s, unsigned long long& out) {
+  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoull(s.c_str(), &end, 10);
+  return end && *end == 0 && errno != ERANGE;
 }
 
 bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
@@ -71,7 +85,7 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(v)) return false;
       long n;
       if (!toLong(v, n) || n < 0) {
-        error = "--frames wants a whole number, got '" + v + "'";
+        error = "--frames wants a whole number from 0 to 9223372036854775807, got '" + v + "'";
         return false;
       }
       o.frames = n;
@@ -126,10 +140,9 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       if (!value(o.logFile)) return false;
     } else if (a == "--seed") {
       if (!value(v)) return false;
-      char* end = nullptr;
-      unsigned long long s = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || !end || *end != 0) {
-        error = "--seed wants a whole number, got '" + v + "'";
+      unsigned long long s = 0;
+      if (!toSeed(v, s)) {
+        error = "--seed wants a whole number from 0 to 18446744073709551615, got '" + v + "'";
         return false;
       }
       o.seed = s;

@@ -59,7 +59,8 @@ static void openDefaultLog(const std::string& dataDir) {
 int run(const Options& o) {
   sy::log::setConsole(!o.quiet);
   sy::log::setConsoleLevel(o.verbose ? sy::log::Level::Debug : sy::log::Level::Warning);
-  sy::log::Capture logged;
+  const std::size_t warningsBefore = sy::log::written(sy::log::Level::Warning);
+  const std::size_t errorsBefore = sy::log::written(sy::log::Level::Error);
   sy::log::setFrameProvider(&currentFrame);
   if (!o.logFile.empty() && !sy::log::openFile(o.logFile)) return 2;
 
@@ -191,8 +192,8 @@ int run(const Options& o) {
     std::cout << "\n  final scene: " << engine.sceneName() << ", time scale " << engine.timeScale() << "\n";
     std::cout << "  stored: Score " << sy::Settings::getInt("Score") << ", LevelsUnlocked "
               << sy::Settings::getInt("LevelsUnlocked") << "\n";
-    std::cout << "  log: " << logged.count(sy::log::Level::Warning) << " warnings, "
-              << logged.count(sy::log::Level::Error) << " errors\n";
+    std::cout << "  log: " << sy::log::written(sy::log::Level::Warning) - warningsBefore << " warnings, "
+              << sy::log::written(sy::log::Level::Error) - errorsBefore << " errors\n";
     if (demo && !inputFile.empty()) std::cout << "  (demo run: " << inputFile << " on a throwaway store)\n";
   }
   engine.shutdown();

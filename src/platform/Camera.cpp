@@ -3,7 +3,7 @@
 namespace sy {
 
 SY_REGISTER(Camera) {
-  t.field("fieldOfView", &Camera::fieldOfView)
+  t.field("fieldOfView", &Camera::fieldOfView, 0.1, 179.9)
       .field("nearClip", &Camera::nearClip)
       .field("farClip", &Camera::farClip)
       .field("backgroundColor", &Camera::backgroundColor)

@@ -52,6 +52,9 @@ class Engine {
 
   // Folder holding scenes/, templates/ and packs/.
   void setAssetRoot(std::string dir) { assetRoot_ = std::move(dir); }
+  // A scene, template or pack name that stays inside the asset folder: not
+  // empty, no "..", no leading '/', no backslash or control character.
+  static bool safeAssetName(const std::string& name);
   const std::string& assetRoot() const { return assetRoot_; }
   FrameHooks& hooks() { return hooks_; }
 

@@ -18,7 +18,7 @@ namespace {
 int gLoadDepth = 0;
 }  // namespace
 
-static bool safeName(const std::string& n) {
+bool Engine::safeAssetName(const std::string& n) {
   if (n.empty() || n.size() > 200) return false;
   if (n.find("..") != std::string::npos || n.front() == '/' || n.find('\\') != std::string::npos) return false;
   for (unsigned char ch : n)
@@ -27,7 +27,7 @@ static bool safeName(const std::string& n) {
 }
 
 std::string Engine::scenePath(const std::string& name) const {
-  if (!safeName(name) || name.find('/') != std::string::npos) return {};
+  if (!safeAssetName(name) || name.find('/') != std::string::npos) return {};
   return assetRoot_ + "/scenes/" + name + ".json";
 }
 
@@ -37,7 +37,7 @@ bool Engine::sceneExists(const std::string& name) const {
 }
 
 std::string Engine::templateFile(const std::string& resourcePath) const {
-  if (!safeName(resourcePath)) return {};
+  if (!safeAssetName(resourcePath)) return {};
   for (const auto& pack : packs_) {
     std::string p = assetRoot_ + "/packs/" + pack + "/" + resourcePath + ".json";
     if (SceneBuilder::fileExists(p)) return p;

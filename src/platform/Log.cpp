@@ -45,6 +45,7 @@ struct State {
   std::vector<Capture*> captures;
   std::atomic<long (*)()> frameProvider{nullptr};
   bool flushRegistered = false;
+  std::size_t written[3] = {0, 0, 0};
   bool consoleOn = true;
   spdlog::level::level_enum consoleLowest = spdlog::level::debug;
 
@@ -55,7 +56,8 @@ struct State {
     // Not registered with spdlog's global registry: nothing else may reconfigure it.
     logger = std::make_shared<spdlog::logger>("stuntyard", console);
     logger->set_level(spdlog::level::debug);
-    logger->flush_on(spdlog::level::warn);
+    // Every line reaches the file at once: a killed run keeps its last lines.
+    logger->flush_on(spdlog::level::debug);
   }
 };
 
@@ -90,6 +92,7 @@ void write(Level level, std::string_view text) {
   const long frame = provider ? provider() : 0;
 
   std::lock_guard lock(s.mutex);
+  ++s.written[static_cast<int>(level)];
   for (Capture* c : s.captures) c->lines_.push_back(Line{level, std::string(text), frame});
   tCurrentFrame = frame;
   // The string_view overload logs the text raw; it is never parsed as a format.
@@ -152,6 +155,12 @@ void closeFile() {
 }
 
 void setFrameProvider(long (*provider)()) { state().frameProvider.store(provider); }
+
+std::size_t written(Level level) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  return s.written[static_cast<int>(level)];
+}
 
 Capture::Capture() {
   State& s = state();

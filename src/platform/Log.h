@@ -14,8 +14,8 @@
 // A text holding a newline is written as is, so it spans lines.
 //
 // The file is opened for appending, so a run that crashed keeps its lines
-// when the next one starts. It is flushed on every warning and error and on
-// close; debug lines may sit in the buffer until then.
+// when the next one starts. It is flushed after every line, so a crash or a
+// kill keeps every line written before it.
 //
 // All functions are thread-safe. A Capture's lines() must not be read while
 // another thread is still logging.
@@ -52,6 +52,10 @@ void closeFile();
 
 // Returns the current frame number; null means frame 0.
 void setFrameProvider(long (*provider)());
+
+// Lines of `level` written since the process started. Counting keeps no text,
+// so a long run full of errors costs no memory for it.
+std::size_t written(Level level);
 
 struct Line {
   Level level;

@@ -61,6 +61,8 @@ bool SceneBuilder::buildScene(const std::string& file, std::vector<std::unique_p
     if (!p->isArray()) return fail("\"packs\" must be an array of names");
     for (const auto& n : p->asArray()) {
       if (!n.isString()) return fail("\"packs\" must be an array of names");
+      if (!Engine::safeAssetName(n.asString()) || n.asString().find('/') != std::string::npos)
+        return fail("pack name '" + n.asString() + "' must be a plain folder name");
       packs_.push_back(n.asString());
     }
   }
@@ -74,7 +76,7 @@ bool SceneBuilder::buildScene(const std::string& file, std::vector<std::unique_p
     ~PackSwap() { live = std::move(saved); }
   } swap{engine_.packs_, std::exchange(engine_.packs_, packs_)};
   for (const auto& spec : objs->asArray()) {
-    auto o = buildObject(spec, "", 0);
+    auto o = buildObject(spec, "", 0, 0);
     if (!o) return false;
     builtRoots_.push_back(o.get());
     roots.push_back(std::move(o));
@@ -86,12 +88,92 @@ bool SceneBuilder::buildScene(const std::string& file, std::vector<std::unique_p
 std::unique_ptr<GameObject> SceneBuilder::buildTemplate(const std::string& resourcePath) {
   Value spec(Value::Object{{"template", Value(resourcePath)}});
   if (file_.empty()) file_ = "template '" + resourcePath + "'";
-  auto o = buildObject(spec, "", 0);
+  auto o = buildObject(spec, "", 0, 0);
   if (o) builtRoots_.push_back(o.get());
   return o;
 }
 
-std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const std::string& parentWhere, int depth) {
+std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const std::string& where, int depth,
+                                                      int nesting) {
+  auto bad = [&](const std::string& m) {
+    fail(m);
+    return std::unique_ptr<GameObject>();
+  };
+  if (!t.isString()) return bad("object '" + where + "': \"template\" must be a resource path");
+  if (depth >= kMaxTemplateDepth) return bad("object '" + where + "': templates nest too deeply");
+  // Checked before any folder is searched, so no name reads outside the assets.
+  if (!Engine::safeAssetName(t.asString()))
+    return bad("object '" + where + "': template name '" + t.asString() + "' leaves the asset folder");
+  std::string path;
+  // Packs of the scene being built come first, then those of the live scene.
+  for (const auto& pack : packs_) {
+    std::string p = engine_.assetRoot() + "/packs/" + pack + "/" + t.asString() + ".json";
+    if (fileExists(p)) {
+      path = p;
+      break;
+    }
+  }
+  if (path.empty()) path = engine_.templateFile(t.asString());
+  if (path.empty()) return bad("object '" + where + "': no template '" + t.asString() + "'");
+  std::string text, perr;
+  if (!readFile(path, text)) return bad("cannot read template " + path);
+  Value tspec = Value::parseJson(text, &perr);
+  if (!perr.empty()) return bad("template " + path + " is malformed: " + perr);
+  std::string saved = file_;
+  file_ = path;
+  auto o = buildObject(tspec, "", depth + 1, nesting + 1);
+  file_ = saved;
+  return o;
+}
+
+bool SceneBuilder::applyObjectKeys(GameObject& o, const Value& spec, const std::string& where) {
+  std::string err;
+  auto bad = [&](const std::string& what) { return fail("object '" + where + "': " + what); };
+  if (const Value* v = spec.find("tag")) {
+    if (!v->isString()) return bad("\"tag\" must be text");
+    o.tag_ = v->asString();
+  }
+  if (const Value* v = spec.find("layer")) {
+    if (!v->isString()) return bad("\"layer\" must be a layer name");
+    int l = layerIndex(v->asString());
+    if (l < 0) return bad("no room for layer '" + v->asString() + "'");
+    o.layer_ = l;
+  }
+  if (const Value* v = spec.find("active"); v && !valueToBool(*v, o.activeSelf_, err))
+    return bad("\"active\": " + err);
+  if (const Value* v = spec.find("persistent"); v && !valueToBool(*v, o.persistent_, err))
+    return bad("\"persistent\": " + err);
+  if (const Value* v = spec.find("position"); v && !valueToVec3(*v, o.transform_.localPosition_, err))
+    return bad("\"position\": " + err);
+  if (const Value* v = spec.find("rotation"); v && !valueToQuat(*v, o.transform_.localRotation_, err))
+    return bad("\"rotation\": " + err);
+  if (const Value* v = spec.find("scale"); v && !valueToVec3(*v, o.transform_.localScale_, err))
+    return bad("\"scale\": " + err);
+  if (const Value* comps = spec.find("components")) {
+    if (!comps->isArray()) return bad("\"components\" must be an array");
+    for (const auto& c : comps->asArray())
+      if (!applyComponent(o, c, where, false)) return false;
+  }
+  return true;
+}
+
+bool SceneBuilder::applyOverrides(GameObject& o, const Value& ovr, const std::string& where) {
+  if (!ovr.isArray()) return fail("object '" + where + "': \"override\" must be an array");
+  for (const auto& c : ovr.asArray()) {
+    GameObject* target = &o;
+    if (const Value* p = c.find("path")) {
+      if (!p->isString()) return fail("object '" + where + "': override \"path\" must be text");
+      Transform* t = o.transform_.find(p->asString());
+      if (!t) return fail("object '" + where + "': override path '" + p->asString() + "' not found");
+      target = &t->gameObject();
+    }
+    if (!applyComponent(*target, c, where, true)) return false;
+  }
+  return true;
+}
+
+std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const std::string& parentWhere, int depth,
+                                                      int nesting) {
   auto bad = [&](const std::string& m) {
     fail(m);
     return std::unique_ptr<GameObject>();
@@ -104,33 +186,18 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const s
   const Value* nameV = spec.find("name");
   std::string name = nameV && nameV->isString() ? nameV->asString() : "";
   std::string where = parentWhere.empty() ? name : parentWhere + "/" + name;
+  if (nesting >= kMaxNesting)
+    return bad("object '" + where + "': objects nest more than " + std::to_string(kMaxNesting) +
+               " deep (children and templates counted)");
+  if (++objectCount_ > kMaxObjects)
+    return bad("object '" + where + "': more than " + std::to_string(kMaxObjects) + " objects in one file");
   for (const auto& [k, v] : spec.asObject())
     if (!keys.count(k)) return bad("object '" + where + "': unknown key '" + k + "'");
   if (nameV && !nameV->isString()) return bad("object '" + where + "': \"name\" must be text");
 
   std::unique_ptr<GameObject> o;
   if (const Value* t = spec.find("template")) {
-    if (!t->isString()) return bad("object '" + where + "': \"template\" must be a resource path");
-    if (depth >= kMaxTemplateDepth) return bad("object '" + where + "': templates nest too deeply");
-    std::string path;
-    // Packs of the scene being built come first, then those of the live scene.
-    for (const auto& pack : packs_) {
-      std::string p = engine_.assetRoot() + "/packs/" + pack + "/" + t->asString() + ".json";
-      if (fileExists(p)) {
-        path = p;
-        break;
-      }
-    }
-    if (path.empty()) path = engine_.templateFile(t->asString());
-    if (path.empty()) return bad("object '" + where + "': no template '" + t->asString() + "'");
-    std::string text, perr;
-    if (!readFile(path, text)) return bad("cannot read template " + path);
-    Value tspec = Value::parseJson(text, &perr);
-    if (!perr.empty()) return bad("template " + path + " is malformed: " + perr);
-    std::string saved = file_;
-    file_ = path;
-    o = buildObject(tspec, "", depth + 1);
-    file_ = saved;
+    o = fromTemplate(*t, where, depth, nesting);
     if (!o) return nullptr;
     if (!nameV) name = o->name_;
     where = parentWhere.empty() ? name : parentWhere + "/" + name;
@@ -140,59 +207,17 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const s
     if (!nameV) return bad("object under '" + parentWhere + "' has no \"name\"");
   }
   o->name_ = name;
-  std::string err;
-  if (const Value* v = spec.find("tag")) {
-    if (!v->isString()) return bad("object '" + where + "': \"tag\" must be text");
-    o->tag_ = v->asString();
-  }
-  if (const Value* v = spec.find("layer")) {
-    if (!v->isString()) return bad("object '" + where + "': \"layer\" must be a layer name");
-    int l = layerIndex(v->asString());
-    if (l < 0) return bad("object '" + where + "': no room for layer '" + v->asString() + "'");
-    o->layer_ = l;
-  }
-  if (const Value* v = spec.find("active")) {
-    if (!valueToBool(*v, o->activeSelf_, err)) return bad("object '" + where + "': \"active\": " + err);
-  }
-  if (const Value* v = spec.find("persistent")) {
-    if (!valueToBool(*v, o->persistent_, err)) return bad("object '" + where + "': \"persistent\": " + err);
-  }
-  if (const Value* v = spec.find("position")) {
-    if (!valueToVec3(*v, o->transform_.localPosition_, err)) return bad("object '" + where + "': \"position\": " + err);
-  }
-  if (const Value* v = spec.find("rotation")) {
-    if (!valueToQuat(*v, o->transform_.localRotation_, err)) return bad("object '" + where + "': \"rotation\": " + err);
-  }
-  if (const Value* v = spec.find("scale")) {
-    if (!valueToVec3(*v, o->transform_.localScale_, err)) return bad("object '" + where + "': \"scale\": " + err);
-  }
-  if (const Value* comps = spec.find("components")) {
-    if (!comps->isArray()) return bad("object '" + where + "': \"components\" must be an array");
-    for (const auto& c : comps->asArray())
-      if (!applyComponent(*o, c, where, false)) return nullptr;
-  }
+  if (!applyObjectKeys(*o, spec, where)) return nullptr;
   if (const Value* kids = spec.find("children")) {
     if (!kids->isArray()) return bad("object '" + where + "': \"children\" must be an array");
     for (const auto& k : kids->asArray()) {
-      auto child = buildObject(k, where, depth);
+      auto child = buildObject(k, where, depth, nesting + 1);
       if (!child) return nullptr;
       child->parent_ = o.get();
       o->children_.push_back(std::move(child));
     }
   }
-  if (const Value* ovr = spec.find("override")) {
-    if (!ovr->isArray()) return bad("object '" + where + "': \"override\" must be an array");
-    for (const auto& c : ovr->asArray()) {
-      GameObject* target = o.get();
-      if (const Value* p = c.find("path")) {
-        if (!p->isString()) return bad("object '" + where + "': override \"path\" must be text");
-        Transform* t = o->transform_.find(p->asString());
-        if (!t) return bad("object '" + where + "': override path '" + p->asString() + "' not found");
-        target = &t->gameObject();
-      }
-      if (!applyComponent(*target, c, where, true)) return nullptr;
-    }
-  }
+  if (const Value* ovr = spec.find("override"); ovr && !applyOverrides(*o, *ovr, where)) return nullptr;
   return o;
 }
 
@@ -212,6 +237,8 @@ bool SceneBuilder::applyComponent(GameObject& o, const Value& spec, const std::s
       }
     if (!c) return fail("object '" + where + "': override of '" + typeName + "', which the object does not have");
   } else {
+    if (t->name == "Rigidbody" && ++bodyCount_ > kMaxBodies)
+      return fail("object '" + where + "': more than " + std::to_string(kMaxBodies) + " rigid bodies in one file");
     std::unique_ptr<Component> made = t->create();
     made->owner_ = &o;
     c = made.get();

@@ -16,6 +16,13 @@ class Engine;
 
 class SceneBuilder : public LoadContext {
  public:
+  // Limits of one scene file (with its templates) or one template: deeper or
+  // bigger trees are an error naming the object, not a stack overflow or a
+  // first physics step that never ends.
+  static constexpr int kMaxNesting = 64;      // levels of children, templates counted
+  static constexpr int kMaxObjects = 20000;   // objects built
+  static constexpr int kMaxBodies = 4000;     // Rigidbody components
+
   explicit SceneBuilder(Engine& e) : engine_(e) {}
 
   bool buildScene(const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots,
@@ -38,7 +45,10 @@ class SceneBuilder : public LoadContext {
     std::string where;
     std::function<bool(std::string&)> fn;
   };
-  std::unique_ptr<GameObject> buildObject(const Value& spec, const std::string& where, int depth);
+  std::unique_ptr<GameObject> buildObject(const Value& spec, const std::string& where, int depth, int nesting);
+  std::unique_ptr<GameObject> fromTemplate(const Value& t, const std::string& where, int depth, int nesting);
+  bool applyObjectKeys(GameObject& o, const Value& spec, const std::string& where);
+  bool applyOverrides(GameObject& o, const Value& ovr, const std::string& where);
   bool applyComponent(GameObject& o, const Value& spec, const std::string& where, bool overrideExisting);
   bool fail(const std::string& msg);
 
@@ -50,6 +60,7 @@ class SceneBuilder : public LoadContext {
   std::vector<GameObject*> builtRoots_;
   std::vector<Deferred> deferred_;
   std::vector<std::string> packs_;
+  int objectCount_ = 0, bodyCount_ = 0;
 };
 
 }  // namespace sy

@@ -1,6 +1,10 @@
 #include "platform/ScriptedInput.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -22,10 +26,14 @@ std::function<void(const std::string&)>& screenshotHandler() {
   return h;
 }
 
+// The same white space the words are split on (a vertical tab or form feed
+// alone is a blank line, not a command).
+constexpr const char* kSpace = " \t\r\n\v\f";
+
 std::string trim(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t\r");
+  size_t a = s.find_first_not_of(kSpace);
   if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(" \t\r");
+  size_t b = s.find_last_not_of(kSpace);
   return s.substr(a, b - a + 1);
 }
 
@@ -37,27 +45,31 @@ std::vector<std::string> words(const std::string& s) {
   return out;
 }
 
+// Every number of a script ends up in a float: NaN, infinities and values
+// past the float range are not numbers here.
 bool number(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   out = std::strtod(s.c_str(), &end);
-  return end && *end == 0;
+  return end && *end == 0 && errno != ERANGE && std::isfinite(out) && std::fabs(out) <= FLT_MAX;
 }
 
 bool integer(const std::string& s, long& out) {
   if (s.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   out = std::strtol(s.c_str(), &end, 10);
-  return end && *end == 0;
+  return end && *end == 0 && errno != ERANGE;
 }
 
 // The text after the first `n` words of `line`.
 std::string restAfter(const std::string& line, int n) {
   size_t pos = 0;
   for (int i = 0; i < n; ++i) {
-    pos = line.find_first_not_of(" \t", pos);
+    pos = line.find_first_not_of(kSpace, pos);
     if (pos == std::string::npos) return {};
-    pos = line.find_first_of(" \t", pos);
+    pos = line.find_first_of(kSpace, pos);
     if (pos == std::string::npos) return {};
   }
   return trim(line.substr(pos));
@@ -89,6 +101,136 @@ bool ScriptedInput::load(const std::string& path, std::string& error) {
   return parse(text, error);
 }
 
+namespace {
+
+// One script line in words, and what is wrong with it.
+struct Line {
+  const std::string& text;
+  std::vector<std::string> w;
+  std::string why;
+  bool bad(const std::string& reason) {
+    why = reason;
+    return false;
+  }
+  bool nums(size_t from, size_t count, double* out) const {
+    if (w.size() != from + count) return false;
+    for (size_t i = 0; i < count; ++i)
+      if (!number(w[from + i], out[i])) return false;
+    return true;
+  }
+};
+
+Vec2 vec2(const double* n) { return {static_cast<float>(n[0]), static_cast<float>(n[1])}; }
+
+bool pointerCommand(Line& l, ScriptCommand& c) {
+  double n[3];
+  const auto& w = l.w;
+  if (w.size() >= 3 && (w[2] == "down" || w[2] == "up")) {
+    // Buttons 0, 1 and 2 only (checked before any conversion to int).
+    if (!l.nums(3, 3, n) || !(n[0] == 0 || n[0] == 1 || n[0] == 2))
+      return l.bad("expected pointer " + w[2] + " BUTTON X Y");
+    c.verb = "pointer " + w[2];
+    c.id = static_cast<int>(n[0]);
+    c.position = vec2(n + 1);
+  } else if (w.size() >= 3 && w[2] == "move") {
+    if (!l.nums(3, 2, n)) return l.bad("expected pointer move X Y");
+    c.verb = "pointer move";
+    c.position = vec2(n);
+  } else {
+    return l.bad("expected pointer down, up or move");
+  }
+  return true;
+}
+
+bool touchCommand(Line& l, ScriptCommand& c) {
+  double n[2];
+  const auto& w = l.w;
+  if (w.size() < 4) return l.bad("expected touch begin|move|end|cancel ID ...");
+  long id;
+  if (!integer(w[3], id) || id < INT_MIN || id > INT_MAX) return l.bad("finger id must be an integer");
+  c.id = static_cast<int>(id);
+  if (w[2] == "begin" || w[2] == "move") {
+    if (!l.nums(4, 2, n)) return l.bad("expected touch " + w[2] + " ID X Y");
+    c.position = vec2(n);
+  } else if (w[2] == "end" || w[2] == "cancel") {
+    if (w.size() != 4) return l.bad("expected touch " + w[2] + " ID");
+  } else {
+    return l.bad("expected touch begin, move, end or cancel");
+  }
+  c.verb = "touch " + w[2];
+  return true;
+}
+
+// Commands naming something by the rest of the line, and the ones without numbers.
+bool textCommand(Line& l, ScriptCommand& c) {
+  const auto& w = l.w;
+  const std::string& cmd = w[1];
+  const std::string& line = l.text;
+  if (cmd == "key") {
+    if (w.size() < 4 || (w[2] != "down" && w[2] != "up")) return l.bad("expected key down NAME or key up NAME");
+    c.verb = "key " + w[2];
+    c.text = restAfter(line, 3);
+  } else if (cmd == "press") {
+    c.verb = "press";
+    c.text = restAfter(line, 2);
+    if (c.text.empty()) return l.bad("expected press OBJECT");
+  } else if (cmd == "call") {
+    if (w.size() < 3 || w[2].find('.') == std::string::npos) return l.bad("expected call Class.operation [ARG]");
+    c.verb = "call";
+    c.text = w[2];
+    c.argument = restAfter(line, 3);
+  } else if (cmd == "set") {
+    c.text = restAfter(line, 2);
+    size_t eq = c.text.find('=');
+    if (eq == std::string::npos || c.text.find('.') > eq) return l.bad("expected set Class.field=VALUE");
+    c.verb = "set";
+  } else if (cmd == "load" || cmd == "screenshot") {
+    if (w.size() < 3) return l.bad(cmd == "load" ? "expected load SCENE" : "expected screenshot FILE");
+    c.verb = cmd;
+    c.text = restAfter(line, 2);
+  } else if (cmd == "quit") {
+    if (w.size() != 2) return l.bad("quit takes nothing");
+    c.verb = "quit";
+  } else {
+    return l.bad("unknown command '" + cmd + "'");
+  }
+  return true;
+}
+
+bool parseLine(Line& l, ScriptCommand& c) {
+  const auto& w = l.w;
+  if (!integer(w[0], c.frame)) {
+    bool digits = w[0].find_first_not_of("0123456789") == std::string::npos;
+    return l.bad(digits ? "frame number out of range" : "expected a frame number from 1");
+  }
+  if (c.frame < 1) return l.bad("expected a frame number from 1");
+  if (w.size() < 2) return l.bad("missing command");
+  const std::string& cmd = w[1];
+  double n[3];
+  if (cmd == "pointer") return pointerCommand(l, c);
+  if (cmd == "touch") return touchCommand(l, c);
+  if (cmd == "tap") {
+    if (!l.nums(2, 2, n)) return l.bad("expected tap X Y");
+    c.verb = "tap";
+    c.position = vec2(n);
+  } else if (cmd == "axis") {
+    if (w.size() < 4 || !number(w.back(), n[0])) return l.bad("expected axis NAME VALUE");
+    c.verb = "axis";
+    std::string rest = restAfter(l.text, 2);
+    c.text = trim(rest.substr(0, rest.size() - w.back().size()));
+    c.value = static_cast<float>(n[0]);
+  } else if (cmd == "accel") {
+    if (!l.nums(2, 3, n)) return l.bad("expected accel X Y Z");
+    c.verb = "accel";
+    c.vector = {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
+  } else {
+    return textCommand(l, c);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ScriptedInput::parse(const std::string& text, std::string& error) {
   commands_.clear();
   next_ = 0;
@@ -100,96 +242,13 @@ bool ScriptedInput::parse(const std::string& text, std::string& error) {
     ++lineNo;
     std::string line = trim(raw);
     if (line.empty() || line[0] == '#') continue;
-    auto bad = [&](const std::string& why) {
-      error = "line " + std::to_string(lineNo) + ": " + why + ": " + line;
-      return false;
-    };
-    std::vector<std::string> w = words(line);
+    Line l{line, words(line), {}};
     ScriptCommand c;
     c.line = lineNo;
-    if (!integer(w[0], c.frame) || c.frame < 1) return bad("expected a frame number from 1");
-    if (w.size() < 2) return bad("missing command");
-    const std::string& cmd = w[1];
-    auto nums = [&](size_t from, size_t count, double* out) {
-      if (w.size() != from + count) return false;
-      for (size_t i = 0; i < count; ++i)
-        if (!number(w[from + i], out[i])) return false;
-      return true;
-    };
-    double n[3];
-    if (cmd == "key") {
-      if (w.size() < 4 || (w[2] != "down" && w[2] != "up")) return bad("expected key down NAME or key up NAME");
-      c.verb = "key " + w[2];
-      c.text = restAfter(line, 3);
-    } else if (cmd == "pointer") {
-      if (w.size() >= 3 && (w[2] == "down" || w[2] == "up")) {
-        if (!nums(3, 3, n) || n[0] < 0 || n[0] > 2 || n[0] != static_cast<int>(n[0]))
-          return bad("expected pointer " + w[2] + " BUTTON X Y");
-        c.verb = "pointer " + w[2];
-        c.id = static_cast<int>(n[0]);
-        c.position = {static_cast<float>(n[1]), static_cast<float>(n[2])};
-      } else if (w.size() >= 3 && w[2] == "move") {
-        if (!nums(3, 2, n)) return bad("expected pointer move X Y");
-        c.verb = "pointer move";
-        c.position = {static_cast<float>(n[0]), static_cast<float>(n[1])};
-      } else {
-        return bad("expected pointer down, up or move");
-      }
-    } else if (cmd == "touch") {
-      if (w.size() < 4) return bad("expected touch begin|move|end|cancel ID ...");
-      long id;
-      if (!integer(w[3], id)) return bad("finger id must be an integer");
-      c.id = static_cast<int>(id);
-      if (w[2] == "begin" || w[2] == "move") {
-        if (!nums(4, 2, n)) return bad("expected touch " + w[2] + " ID X Y");
-        c.position = {static_cast<float>(n[0]), static_cast<float>(n[1])};
-      } else if (w[2] == "end" || w[2] == "cancel") {
-        if (w.size() != 4) return bad("expected touch " + w[2] + " ID");
-      } else {
-        return bad("expected touch begin, move, end or cancel");
-      }
-      c.verb = "touch " + w[2];
-    } else if (cmd == "tap") {
-      if (!nums(2, 2, n)) return bad("expected tap X Y");
-      c.verb = "tap";
-      c.position = {static_cast<float>(n[0]), static_cast<float>(n[1])};
-    } else if (cmd == "press") {
-      c.verb = "press";
-      c.text = restAfter(line, 2);
-      if (c.text.empty()) return bad("expected press OBJECT");
-    } else if (cmd == "axis") {
-      if (w.size() < 4 || !number(w.back(), n[0])) return bad("expected axis NAME VALUE");
-      c.verb = "axis";
-      std::string rest = restAfter(line, 2);
-      c.text = trim(rest.substr(0, rest.size() - w.back().size()));
-      c.value = static_cast<float>(n[0]);
-    } else if (cmd == "accel") {
-      if (!nums(2, 3, n)) return bad("expected accel X Y Z");
-      c.verb = "accel";
-      c.vector = {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2])};
-    } else if (cmd == "call") {
-      if (w.size() < 3 || w[2].find('.') == std::string::npos) return bad("expected call Class.operation [ARG]");
-      c.verb = "call";
-      c.text = w[2];
-      c.argument = restAfter(line, 3);
-    } else if (cmd == "set") {
-      c.text = restAfter(line, 2);
-      size_t eq = c.text.find('=');
-      if (eq == std::string::npos || c.text.find('.') > eq) return bad("expected set Class.field=VALUE");
-      c.verb = "set";
-    } else if (cmd == "load") {
-      if (w.size() < 3) return bad("expected load SCENE");
-      c.verb = "load";
-      c.text = restAfter(line, 2);
-    } else if (cmd == "screenshot") {
-      if (w.size() < 3) return bad("expected screenshot FILE");
-      c.verb = "screenshot";
-      c.text = restAfter(line, 2);
-    } else if (cmd == "quit") {
-      if (w.size() != 2) return bad("quit takes nothing");
-      c.verb = "quit";
-    } else {
-      return bad("unknown command '" + cmd + "'");
+    if (l.w.empty() || !parseLine(l, c)) {
+      error = "line " + std::to_string(lineNo) + ": " + (l.w.empty() ? "missing command" : l.why) + ": " + line;
+      commands_.clear();
+      return false;
     }
     commands_.push_back(std::move(c));
   }

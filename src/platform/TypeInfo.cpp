@@ -1,7 +1,10 @@
 #include "platform/TypeInfo.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 
@@ -69,17 +72,29 @@ bool valueToBool(const Value& v, bool& out, std::string& err) {
   return true;
 }
 
+std::string formatNumber(double d) { return Value(d).toJson(); }
+
 bool valueToInt(const Value& v, int& out, std::string& err) {
-  if (v.isInt()) {
-    out = static_cast<int>(v.asInt());
-    return true;
+  if (!v.isInt()) return mismatch("integer", v, err);
+  int64_t i = v.asInt();
+  if (i < INT32_MIN || i > INT32_MAX) {
+    err = "integer " + std::to_string(i) + " is out of range (" + std::to_string(INT32_MIN) + " to " +
+          std::to_string(INT32_MAX) + ")";
+    return false;
   }
-  return mismatch("integer", v, err);
+  out = static_cast<int>(i);
+  return true;
 }
 
 bool valueToFloat(const Value& v, float& out, std::string& err) {
   if (!v.isNumber()) return mismatch("number", v, err);
-  out = static_cast<float>(v.asNumber());
+  double d = v.asNumber();
+  // Past the float range it would become infinite; no game value means that.
+  if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) {
+    err = "number " + v.toJson() + " is out of range (beyond 3.4e38 either way)";
+    return false;
+  }
+  out = static_cast<float>(d);
   return true;
 }
 
@@ -187,11 +202,13 @@ Value ClassFields::get(const std::string& name) {
   return f ? f->get() : Value();
 }
 
+// A finite decimal number, the whole text; "nan", "inf" and overflow are not numbers.
 static bool parseNumber(const std::string& s, double& out) {
   if (s.empty()) return false;
   char* end = nullptr;
+  errno = 0;
   out = std::strtod(s.c_str(), &end);
-  return end && *end == 0;
+  return end && *end == 0 && errno != ERANGE && std::isfinite(out);
 }
 
 bool ClassFields::setFromText(const std::string& name, const std::string& text, std::string& error) {
@@ -213,8 +230,13 @@ bool ClassFields::setFromText(const std::string& name, const std::string& text, 
     }
   } else if (k == "integer") {
     double d;
-    if (!parseNumber(text, d) || d != static_cast<double>(static_cast<int64_t>(d))) {
+    if (!parseNumber(text, d) || d != std::trunc(d)) {
       error = name + ": expected an integer, got '" + text + "'";
+      return false;
+    }
+    // Within int64 here; the field's own reader checks the int range.
+    if (std::fabs(d) >= 9.2e18) {
+      error = name + ": integer '" + text + "' is out of range";
       return false;
     }
     v = Value(static_cast<int64_t>(d));

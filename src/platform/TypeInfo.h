@@ -76,6 +76,7 @@ template <class T, class Enable = void>
 struct ValueTraits;
 
 bool valueToBool(const Value& v, bool& out, std::string& err);
+std::string formatNumber(double d);  // shortest text that reads back the same
 bool valueToInt(const Value& v, int& out, std::string& err);
 bool valueToFloat(const Value& v, float& out, std::string& err);
 bool valueToString(const Value& v, std::string& out, std::string& err);
@@ -212,6 +213,27 @@ class TypeBuilder {
     };
     f.get = [member](const Component& c) { return ValueTraits<T>::to(static_cast<const C&>(c).*member); };
     t_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  // A number field that only makes sense between `lo` and `hi` (an angle of
+  // view, a fraction): a value outside is refused like a wrong type.
+  template <class M>
+  TypeBuilder& field(const std::string& name, float M::*member, double lo, double hi) {
+    static_assert(std::is_base_of_v<M, C>);
+    field(name, member);
+    FieldInfo& f = t_.fields.back();
+    f.kind = "number from " + formatNumber(lo) + " to " + formatNumber(hi);
+    f.set = [member, lo, hi](Component& c, const Value& v, LoadContext* ctx, std::string& e) {
+      float x = 0;
+      if (!ValueTraits<float>::from(v, x, ctx, e)) return false;
+      if (!(x >= lo && x <= hi)) {
+        e = "number " + v.toJson() + " is outside " + formatNumber(lo) + " to " + formatNumber(hi);
+        return false;
+      }
+      static_cast<C&>(c).*member = x;
+      return true;
+    };
     return *this;
   }
 

@@ -47,9 +47,23 @@ bool Value::operator==(const Value& o) const {
 
 std::string Value::toJson() const { return json::fromValue(*this).dump(); }
 
+namespace {
+struct TooDeep {};
+}  // namespace
+
 Value Value::parseJson(const std::string& text, std::string* error) {
+  // The parser reports the depth of every value it starts.
+  auto limit = [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json&) {
+    if (depth >= kMaxJsonDepth && (event == nlohmann::ordered_json::parse_event_t::object_start ||
+                                   event == nlohmann::ordered_json::parse_event_t::array_start))
+      throw TooDeep{};
+    return true;
+  };
   try {
-    return json::toValue(nlohmann::ordered_json::parse(text, nullptr, true, true));
+    return json::toValue(nlohmann::ordered_json::parse(text, limit, true, true));
+  } catch (const TooDeep&) {
+    if (error) *error = "arrays and objects nest more than " + std::to_string(kMaxJsonDepth) + " deep";
+    return {};
   } catch (const std::exception& e) {
     if (error) *error = e.what();
     return {};
@@ -63,7 +77,13 @@ Value toValue(const nlohmann::ordered_json& j) {
     case nlohmann::ordered_json::value_t::null: return {};
     case nlohmann::ordered_json::value_t::boolean: return Value(j.get<bool>());
     case nlohmann::ordered_json::value_t::number_integer: return Value(j.get<int64_t>());
-    case nlohmann::ordered_json::value_t::number_unsigned: return Value(static_cast<int64_t>(j.get<uint64_t>()));
+    case nlohmann::ordered_json::value_t::number_unsigned: {
+      // Past the signed range it would wrap negative; as a number it stays
+      // out of range and the field readers refuse it.
+      uint64_t u = j.get<uint64_t>();
+      if (u > static_cast<uint64_t>(INT64_MAX)) return Value(static_cast<double>(u));
+      return Value(static_cast<int64_t>(u));
+    }
     case nlohmann::ordered_json::value_t::number_float: return Value(j.get<double>());
     case nlohmann::ordered_json::value_t::string: return Value(j.get<std::string>());
     case nlohmann::ordered_json::value_t::array: {

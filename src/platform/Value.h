@@ -57,6 +57,9 @@ class Value {
   // Compact JSON text, for logs, the dump and tests.
   std::string toJson() const;
   // Parses JSON text (comments allowed); on failure returns null and sets `error`.
+  // Arrays and objects nest at most kMaxJsonDepth deep: deeper text is an
+  // error rather than a stack overflow in the readers that walk the tree.
+  static constexpr int kMaxJsonDepth = 256;
   static Value parseJson(const std::string& text, std::string* error = nullptr);
 
   bool operator==(const Value& o) const;

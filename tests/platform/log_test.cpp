@@ -154,13 +154,27 @@ TEST_F(LogTest, FileIsAppendedAcrossOpens) {
   EXPECT_EQ(readFile(file), "[frame 0] error: first run\n[frame 0] error: second run\n");
 }
 
-TEST_F(LogTest, WarningsAndErrorsReachTheFileBeforeClose) {
+TEST_F(LogTest, EveryLineReachesTheFileBeforeClose) {
   const fs::path file = dir_ / "game.log";
   ASSERT_TRUE(sy::log::openFile(file.string()));
   sy::log::warning("kept if we crash now");
   EXPECT_EQ(readFile(file), "[frame 0] warning: kept if we crash now\n");
   sy::log::error("and this");
-  EXPECT_EQ(readFile(file), "[frame 0] warning: kept if we crash now\n[frame 0] error: and this\n");
+  sy::log::debug("and a debug line too");
+  EXPECT_EQ(readFile(file),
+            "[frame 0] warning: kept if we crash now\n[frame 0] error: and this\n[frame 0] debug: and a debug line too\n");
+}
+
+TEST_F(LogTest, WrittenCountsEveryLineByLevel) {
+  const std::size_t before[3] = {sy::log::written(Level::Debug), sy::log::written(Level::Warning),
+                                 sy::log::written(Level::Error)};
+  for (int i = 0; i < 1000; ++i) sy::log::error("again");
+  sy::log::warning("w");
+  sy::log::debug("d");
+  sy::log::debug("d");
+  EXPECT_EQ(sy::log::written(Level::Debug) - before[0], 2u);
+  EXPECT_EQ(sy::log::written(Level::Warning) - before[1], 1u);
+  EXPECT_EQ(sy::log::written(Level::Error) - before[2], 1000u);
 }
 
 TEST_F(LogTest, UnopenableFileReportsError) {

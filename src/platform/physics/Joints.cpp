@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/Log.h"
 #include "platform/physics/World.h"
@@ -52,17 +53,21 @@ btTransform hingeFrame(const btTransform& f) {
 
 float rad(float deg) { return deg * kDeg2Rad; }
 
-std::vector<float> limitsOf(const Joint& j) {
-  std::vector<float> v;
+// Into `v`, reusing its storage: a joint's limits are compared every step,
+// and a fresh vector each time would allocate per joint per step.
+void limitsOf(const Joint& j, std::vector<float>& v) {
+  v.clear();
   if (auto* h = dynamic_cast<const HingeJoint*>(&j)) {
-    v = {h->useLimits ? 1.0f : 0.0f, h->minAngle, h->maxAngle, h->useMotor ? 1.0f : 0.0f, h->motorTargetVelocity,
-         h->motorForce};
+    const float hv[] = {h->useLimits ? 1.0f : 0.0f, h->minAngle, h->maxAngle, h->useMotor ? 1.0f : 0.0f,
+                        h->motorTargetVelocity, h->motorForce};
+    v.assign(std::begin(hv), std::end(hv));
   } else if (auto* c = dynamic_cast<const ConfigurableJoint*>(&j)) {
-    v = {float(c->xMotion), float(c->yMotion), float(c->zMotion), float(c->angularXMotion), float(c->angularYMotion),
-         float(c->angularZMotion), c->linearLimit.limit, c->linearLimit.bounciness, c->lowAngularXLimit.limit,
-         c->highAngularXLimit.limit, c->angularYLimit.limit, c->angularZLimit.limit};
+    const float cv[] = {float(c->xMotion), float(c->yMotion), float(c->zMotion), float(c->angularXMotion),
+                        float(c->angularYMotion), float(c->angularZMotion), c->linearLimit.limit,
+                        c->linearLimit.bounciness, c->lowAngularXLimit.limit, c->highAngularXLimit.limit,
+                        c->angularYLimit.limit, c->angularZLimit.limit};
+    v.assign(std::begin(cv), std::end(cv));
   }
-  return v;
 }
 
 void applyLimits(Joint::Impl* j, float dt) {
@@ -101,7 +106,7 @@ void applyLimits(Joint::Impl* j, float dt) {
         c->setLimit(3 + i, 1, -1);
     }
   }
-  j->limitsApplied = limitsOf(jt);
+  limitsOf(jt, j->limitsApplied);
 }
 
 }  // namespace
@@ -269,7 +274,9 @@ void refreshJoint(Joint::Impl* j, Rigidbody::Impl* a, Rigidbody::Impl* b, float 
     j->offsetA = a->comOffset;
     j->offsetB = b->comOffset;
   }
-  if (limitsOf(jt) != j->limitsApplied) {
+  static std::vector<float> now;
+  limitsOf(jt, now);
+  if (now != j->limitsApplied) {
     applyLimits(j, dt);
     a->rb->activate(true);
   }
