@@ -3,6 +3,8 @@
 // screen scenes copied into a scratch asset folder next to stand-ins for the
 // scenes they lead to, on a fresh store.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
