@@ -113,6 +113,10 @@ void Input::removeSource(InputSource* src) {
   v.erase(std::remove(v.begin(), v.end(), src), v.end());
 }
 
+namespace {
+Input::Observer gObserver = nullptr;
+}
+
 void Input::beginFrame(long frame) {
   State& s = st();
   for (auto& [k, b] : s.keys) b.down = b.up = false;
@@ -132,8 +136,13 @@ void Input::beginFrame(long frame) {
   for (InputSource* src : std::vector<InputSource*>(s.sources)) src->feed(frame);
   std::vector<InputEvent> events;
   events.swap(s.queued);
-  for (const auto& e : events) apply(e);
+  for (const auto& e : events) {
+    if (gObserver) gObserver(frame, e);
+    apply(e);
+  }
 }
+
+void Input::setObserver(Observer o) { gObserver = o; }
 
 void Input::reset() {
   auto sources = st().sources;
