@@ -116,6 +116,10 @@ void Input::removeSource(InputSource* src) {
   v.erase(std::remove(v.begin(), v.end(), src), v.end());
 }
 
+namespace {
+Input::Observer gObserver = nullptr;
+}
+
 void Input::beginFrame(long frame) {
   State& s = st();
   for (auto& [k, b] : s.keys) b.down = b.up = false;
@@ -137,9 +141,14 @@ void Input::beginFrame(long frame) {
   for (InputSource* src : s.feeding) src->feed(frame);
   s.applying.clear();
   s.applying.swap(s.queued);
-  for (const auto& e : s.applying) apply(e);
+  for (const auto& e : s.applying) {
+    if (gObserver) gObserver(frame, e);
+    apply(e);
+  }
   s.applying.clear();
 }
+
+void Input::setObserver(Observer o) { gObserver = o; }
 
 void Input::reset() {
   auto sources = st().sources;
