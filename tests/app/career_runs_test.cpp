@@ -186,3 +186,36 @@ TEST_F(CareerRun, FromTheMainMenuIntoTheFirstCourseWithTheStuntTruck) {
   EXPECT_GT((*truck)["position"][0].get<double>(), 20.0);
   EXPECT_TRUE(r.frames("crash: ").empty());
 }
+
+TEST_F(CareerRun, PauseOverlayFreezesTheCourseUntilResumed) {
+  auto truckX = [](const GameRun& r) {
+    const nlohmann::json* truck = r.player();
+    return truck ? (*truck)["position"][0].get<double>() : -1e9;
+  };
+  GameRun early = drive("career2_pause.txt", "Level2", "--frames 230");
+  GameRun late = drive("career2_pause.txt", "Level2", "--frames 259");
+  ASSERT_EQ(early.code, 0) << early.out;
+  ASSERT_EQ(late.code, 0) << late.out;
+  EXPECT_NE(late.out.find("final scene: Level2, time scale 0"), std::string::npos) << late.out;
+  EXPECT_GT(early.frames("interstitial requested: pause").size(), 0u);
+  EXPECT_DOUBLE_EQ(truckX(early), truckX(late)) << "nothing moves while paused";
+  GameRun resumed = drive("career2_pause.txt", "Level2");
+  ASSERT_EQ(resumed.code, 0) << resumed.out;
+  EXPECT_NE(resumed.out.find("final scene: Level2, time scale 1"), std::string::npos) << resumed.out;
+  EXPECT_GT(truckX(resumed), truckX(late) + 10);
+}
+
+TEST_F(CareerRun, TouchControlCollidersReachPastThePedalPictures) {
+  // The bottom-right corner, outside the throttle picture: the ray from the
+  // camera meets "forward_control" there. Higher up the screen nothing drives.
+  GameRun corner = drive("5 tap 973 588\n30 touch begin 1 1278 12\n300 quit\n", "Level1",
+                         "--set Motorcycle_Controller.onTouchDevice=true");
+  GameRun sky = drive("5 tap 973 588\n30 touch begin 1 1200 500\n300 quit\n", "Level1",
+                      "--set Motorcycle_Controller.onTouchDevice=true");
+  ASSERT_EQ(corner.code, 0) << corner.out;
+  ASSERT_EQ(sky.code, 0) << sky.out;
+  ASSERT_NE(corner.player(), nullptr);
+  ASSERT_NE(sky.player(), nullptr);
+  EXPECT_GT((*corner.player())["position"][0].get<double>(), 20.0);
+  EXPECT_NEAR((*sky.player())["position"][0].get<double>(), 0.0, 0.5);
+}

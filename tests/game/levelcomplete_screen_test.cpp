@@ -10,10 +10,14 @@
 #include <fstream>
 
 #include "camer_support.h"
+#include "cameras/CourseTimerHud.h"
 #include "core/gameEnum.h"
 #include "core/levelCompleteRules.h"
 #include "platform/Log.h"
 #include "screens/gamewin.h"
+#include "screens/ResultOverlay.h"
+#include "core/RunRecords.h"
+#include "vehicles/JControlledCar.h"
 #include "screens/gamewin1.h"
 #include "screens/textureAllign1.h"
 #include "screens/textureAllign11.h"
@@ -104,30 +108,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, GamewinRating,
                                            RunCase{3, 1, 0, 200, false, false}, RunCase{8, 1, 50, 1000, true, true},
                                            RunCase{8, 1, 51, 500, true, false}, RunCase{8, 2, 0, 200, false, false}));
 
-TEST_F(LevelComplete, TruckRunIsRatedAtTheFinishLine) {
-  // The truck noted -50 (50 s) at the line; the timer ran on to 0:51 before
-  // the screen loaded.
+TEST_F(LevelComplete, EveryRunIsRatedByTheTimeTheCourseTimerLastShowed) {
+  // The course timer stops at the finish line, so the time it shows when this
+  // screen opens is the one the course HUD's stars showed as the run ended;
+  // the truck's own note of the time plays no part.
   struct Case {
     const char* course;
-    int atLine;
+    int minutes, seconds;
     int points;
-  } cases[] = {{"VelkLevel-1", -50, 1000}, {"VelkLevel-2", -59, 500}, {"VelkLevel-3", -75, 200},
-               {"Level3", -50, 500}};  // motorcycle courses rate the camera's time
+  } cases[] = {{"VelkLevel-1", 0, 50, 1000}, {"VelkLevel-2", 0, 51, 500}, {"VelkLevel-3", 1, 15, 200},
+               {"Level3", 0, 50, 1000}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.course);
     camer::LevelName = c.course;
-    camer::displayMinutes = 0;
-    camer::displaySeconds = 51;
+    Motorcycle_Controller::CurrentLevel = 3;
+    camer::displayMinutes = c.minutes;
+    camer::displaySeconds = c.seconds;
     std::string err;
-    ASSERT_TRUE(sy::ClassFields::setFromText("JControlledCar.totalSeconds", std::to_string(c.atLine), err)) << err;
+    ASSERT_TRUE(sy::ClassFields::setFromText("JControlledCar.totalSeconds", "-75", err)) << err;
     sy::log::Capture cap;
     open("levelcom");
-    EXPECT_EQ(gamewin::levelscore, c.points) << c.course;
-    int m = 0, sec = 0;
-    levelcomplete::splitTime(c.atLine, m, sec);
-    const bool truck = std::string(c.course).rfind("VelkLevel-", 0) == 0;
-    EXPECT_TRUE(cap.contains(sy::log::Level::Debug, truck ? levelcomplete::totalSecsLine(m, sec)
-                                                            : levelcomplete::totalSecsLine(0, 51)))
-        << c.course;
+    EXPECT_EQ(gamewin::levelscore, c.points);
+    EXPECT_EQ(levelcomplete::starCount(gamewin::levelscore),
+              CourseTimerHud::starsNow(3, c.minutes, c.seconds))
+        << "the HUD's stars at the line predict the rating";
+    EXPECT_TRUE(cap.contains(sy::log::Level::Debug, levelcomplete::totalSecsLine(c.minutes, c.seconds)));
   }
 }
 
@@ -145,10 +150,11 @@ TEST_F(LevelComplete, LabelsAppearAfterThreeSeconds) {
   gamewin* g = Engine::get().findComponent<gamewin>();
   frames(178);  // 2.98 s since the first GUI pass
   EXPECT_FALSE(g->hidegui);
-  EXPECT_EQ(sy::Gui::lastPassStats().texts, 0);
+  // Only the run's time and the course's best so far.
+  EXPECT_EQ(sy::Gui::lastPassStats().texts, 2);
   frames(3);
   EXPECT_TRUE(g->hidegui);
-  EXPECT_EQ(sy::Gui::lastPassStats().texts, 2);
+  EXPECT_EQ(sy::Gui::lastPassStats().texts, 4);
   EXPECT_EQ(gamewin::levelscore, 500);
   EXPECT_EQ(g->totalscore, 5000);
 }
@@ -324,24 +330,70 @@ TEST_F(LevelComplete, ReplayWithNoCourseToGoBackToStays) {
   EXPECT_EQ(cap.count(sy::log::Level::Warning), 1u);
 }
 
-TEST_F(LevelComplete, OtherButtonsOnlyWriteTheirLines) {
+TEST_F(LevelComplete, LeaderboardAchievementsAndShareButtons) {
+  camer::LevelName = "VelkLevel-1";
+  camer::displaySeconds = 40;
   open("levelcom");
   seconds(3.5f);
+  gamewin* g = Engine::get().findComponent<gamewin>();
+  ResultOverlay* overlay = g->gameObject().getComponent<ResultOverlay>();
+  ASSERT_NE(overlay, nullptr);
   struct Case {
     const char* button;
     const char* line;
-  } cases[] = {{"Achivements", "this is acchivements Btn"},
-               {"LBoard", "this is leader board Btn"},
-               {"ShareonFB", "this is facebook Btn"}};
+    ResultOverlay::Panel panel;
+  } cases[] = {{"Achivements", "this is acchivements Btn", ResultOverlay::Panel::Achievements},
+               {"LBoard", "this is leader board Btn", ResultOverlay::Panel::Board},
+               {"ShareonFB", "this is facebook Btn", ResultOverlay::Panel::None}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
     sy::log::Capture cap;
     tap(centreOf(c.button));
-    EXPECT_TRUE(cap.contains(sy::log::Level::Debug, c.line)) << c.button;
+    EXPECT_TRUE(cap.contains(sy::log::Level::Debug, c.line));
+    EXPECT_EQ(overlay->panel(), c.panel);
     EXPECT_EQ(scene(), "levelcom");
+    // A panel takes the next tap, wherever it lands, to close; the buttons
+    // under it do nothing meanwhile.
+    tap(centreOf("Homebtn"));
+    EXPECT_EQ(overlay->panel(), ResultOverlay::Panel::None);
+    EXPECT_EQ(scene(), c.panel == ResultOverlay::Panel::None ? "Menu" : "levelcom");
+    if (scene() != "levelcom") {
+      open("levelcom");
+      seconds(3.5f);
+      g = Engine::get().findComponent<gamewin>();
+      overlay = g->gameObject().getComponent<ResultOverlay>();
+    }
   }
-  tap(centreOf("Moregames"));
-  tap(centreOf("Google"));
-  EXPECT_EQ(scene(), "levelcom");
+}
+
+TEST_F(LevelComplete, ShareWithoutAWindowSaysSo) {
+  open("levelcom");
+  seconds(3.5f);
+  sy::log::Capture cap;
+  tap(centreOf("ShareonFB"));
+  ResultOverlay* overlay = Engine::get().findComponent<ResultOverlay>();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->message(), "Sharing needs the game's window");
+  EXPECT_FALSE(cap.containsSubstring("Picture saved"));
+}
+
+TEST_F(LevelComplete, AFinishUpdatesTheBestTimesBoard) {
+  camer::LevelName = "VelkLevel-1";
+  Motorcycle_Controller::CurrentLevel = 1;
+  struct Run {
+    int totalSeconds;
+    int best;
+  } runs[] = {{-44, 44}, {-52, 44}, {-38, 38}};
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.totalSeconds);
+    JControlledCar::totalSeconds = r.totalSeconds;
+    // The screen rates (and keeps) the time the course timer showed, which stopped at the line.
+    levelcomplete::splitTime(r.totalSeconds, camer::displayMinutes, camer::displaySeconds);
+    open("levelcom");
+    EXPECT_EQ(Settings::getInt("sy.best.VelkLevel-1"), r.best);
+    EXPECT_EQ(records::board("VelkLevel-1")[0].seconds, r.best);
+  }
+  EXPECT_EQ(records::bestStars("VelkLevel-1"), 3);
 }
 
 // --- gamewin1 ---------------------------------------------------------------------

@@ -190,6 +190,13 @@ def pause_overlay():
     ]
 
 
+def help_screen():
+    """What the first course shows when it is entered from the garage: the
+    controls, until a tap (art by tools/career_art). The level camera sizes
+    it to the whole screen and hides it."""
+    return screen_image("helpScreen", [0, 0, 40], [0, 0, 1280, 720], "career/help", color=(1, 1, 1, 1))
+
+
 def hud():
     """The pedals follow the truck tour's look (hud/ icons, the same corners,
     a twelfth of the screen width each). The level camera also wants its own
@@ -202,7 +209,7 @@ def hud():
         {"name": "frontFlip", "position": [0.5, 0.72, 20], "scale": [0, 0, 1],
          "components": [{"type": "ScreenText", "text": "FRONT FLIP!", "font": "DejaVuSans-Bold", "fontSize": 56,
                          "color": "#ffd23f", "anchor": "MiddleCenter"}]},
-        screen_image("helpScreen", [0, 0, 40], [0, 0, 1280, 720], "panel", color=(1, 1, 1, 1)),
+        help_screen(),
         screen_image("Acceleration", [0.85, 0.05, 10], [0, 0, 160, 160], "hud/btn_drive"),
         screen_image("back", [0.7, 0.05, 10], [0, 0, 160, 160], "hud/btn_reverse"),
         screen_image("tiltleft", [0.05, 0.05, 10], [0, 0, 160, 160], "hud/btn_tiltback"),

@@ -293,10 +293,12 @@ def train_crossing():
         color = RED if i == 0 else ("#3b5b8c" if i % 2 else "#5a7d3a")
         cars.append(block("car%d" % i, (0, 0, -i * 13.0), (2.8, 3.2, 12.0), color, texture="grid",
                           tex_scale=(1, 4)))
-    train = comp({"name": "train", "position": [-90.0, -6.0, gap / 2], "rotation": [0, 90, 0], "children": cars},
+    # Its head reaches the road about 7 s after the course starts, the last car
+    # leaves it some 20 s later: the early crossings of a course see it below.
+    train = comp({"name": "train", "position": [-40.0, -6.0, gap / 2], "rotation": [0, 90, 0], "children": cars},
                  {"type": "Rigidbody", "isKinematic": True},
                  {"type": "MovingTrain", "val": [0, 0, 0.1]})
     kids = [train, deco("rails", (0, -7.7, gap / 2), (400, 0.2, 2.0), STEEL)]
     return hazard_piece("TrainCrossing", gap, kids,
-                        "A gap over a railway: a train of ten cars crosses below, 0.1 a frame, for the whole run.",
+                        "A gap over a railway: a train of ten cars (0.1 a frame, on and on) runs across below early in a course.",
                         ["MovingTrain on 'train': val (step per frame, own axes)"])

@@ -292,7 +292,17 @@ void driveJoint(const ConfigurableJoint& cj, Joint::Impl* j, Rigidbody::Impl* a,
   bool calculated = false;
   for (int i = 0; i < 3; ++i) {
     const JointDrive& dr = *drives[i];
-    float k = dr.positionSpring, damp = dr.positionDamper;
+    float k = dr.positionSpring, damp = dr.positionDamper, maxF = dr.maximumForce;
+    // A negative damper feeds energy in and blows the bodies apart; a
+    // negative cap is no cap a drive can meet. Both count as 0.
+    if (damp < 0 || maxF < 0) {
+      if (!j->reportedNegativeDrive)
+        log::warning(describe(cj) + ": a negative drive damper or maximum force counts as 0");
+      j->reportedNegativeDrive = true;
+      damp = std::max(damp, 0.0f);
+      maxF = std::max(maxF, 0.0f);
+    }
+    if (maxF == 0) continue;
     if (motion[i] == JointMotion::Locked || !(k > 0 || damp > 0) || !std::isfinite(k) || !std::isfinite(damp)) continue;
     if (!calculated) {
       c->calculateTransforms();
@@ -312,7 +322,6 @@ void driveJoint(const ConfigurableJoint& cj, Joint::Impl* j, Rigidbody::Impl* a,
     float target = cj.targetPosition[i];
     float alpha = (k * dt + damp) * dt * invM;
     float F = (k * (target - p) - (k * dt + damp) * pdot + alpha * j->driveForce[i]) / (1.0f + alpha);
-    float maxF = std::fabs(dr.maximumForce);
     F = std::clamp(F, -maxF, maxF);
     j->driveForce[i] = std::isfinite(F) ? F : 0;
     float J = F * dt;

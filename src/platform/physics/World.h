@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -193,6 +194,7 @@ struct Joint::Impl {
   float breakForce = 0, breakTorque = 0;
   std::vector<float> limitsApplied;
   bool reportedNoConnected = false, reportedNoBody = false;
+  bool reportedNegativeDrive = false;
   bool broken = false;
   // Joint frames relative to each body's object (world units, object axes),
   // and the centre-of-mass offsets they were last turned into body frames with.
@@ -394,9 +396,13 @@ class World {
     int count = 0;
     long lapsedAt = -100;
   };
-  std::unordered_map<const btPersistentManifold*, ManifoldEntry> manifolds_;
+  // Contacts come and go every step: their records' nodes are recycled
+  // through a pool, so steady driving allocates nothing. Declared before the
+  // maps, so it outlives them.
+  std::pmr::unsynchronized_pool_resource contactPool_;
+  std::pmr::unordered_map<const btPersistentManifold*, ManifoldEntry> manifolds_{&contactPool_};
   std::vector<btPersistentManifold*> started_;
-  std::unordered_map<uint64_t, PairEntry> pairs_;
+  std::pmr::unordered_map<uint64_t, PairEntry> pairs_{&contactPool_};
   std::vector<uint64_t> lapsed_;
   bool inDelivery_ = false;
   // Kept between steps so a steady step allocates nothing.
