@@ -28,17 +28,32 @@ void BikeTourList::choose(int n) {
   sy::Engine::get().loadScene(course::kBikeTourPrefix + std::to_string(n));
 }
 
+namespace {
+
+// Font sizes are given for the 720-pixel-high page.
+sy::GuiStyle scaledTo(const sy::GuiStyle& s, int screenH) {
+  sy::GuiStyle out = s;
+  out.fontSize = std::max(8, s.effectiveFontSize() * screenH / 720);
+  return out;
+}
+
+}  // namespace
+
 void BikeTourList::onGUI() {
   const int W = sy::Screen::width(), H = sy::Screen::height();
   const int open = openCourses(sy::Settings::getInt(course::bikeTourUnlockedKey()));
-  sy::Gui::label({0, H * 0.06f, static_cast<float>(W), H * 0.12f}, "BIKE TOUR", titleStyle);
+  const sy::GuiStyle card = scaledTo(cardStyle, H), locked = scaledTo(lockedStyle, H);
+  sy::Gui::label({0, H * 0.06f, static_cast<float>(W), H * 0.12f}, "BIKE TOUR", scaledTo(titleStyle, H));
   for (int n = 1; n <= course::kBikeTourCourses; ++n) {
     const bool isOpen = n <= open;
     const std::string caption = isOpen ? std::to_string(n) : "LOCKED";
-    if (sy::Gui::button(cardRect(n, W, H), caption, isOpen ? cardStyle : lockedStyle)) choose(n);
+    if (sy::Gui::button(cardRect(n, W, H), caption, isOpen ? card : locked)) choose(n);
   }
-  const float side = static_cast<float>(W) / 12;
-  if (sy::Gui::button({side * 0.3f, side * 0.3f, side * 1.6f, side * 0.7f}, "BACK", cardStyle))
+  // Sized by the height too, so the caption fits on narrow and wide screens alike.
+  const float side = static_cast<float>(H) / 7;
+  sy::GuiStyle back = card;
+  back.fontSize = std::max(8, card.fontSize * 2 / 3);
+  if (sy::Gui::button({side * 0.3f, side * 0.3f, side * 1.9f, side * 0.8f}, "BACK", back))
     sy::Engine::get().loadScene(backScene);
 }
 
