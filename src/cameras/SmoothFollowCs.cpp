@@ -25,6 +25,8 @@ void SmoothFollowCs::awake() {
   // The bike reads the keyboard only while the level camera's gate is open,
   // and a bike-tour course carries no level camera.
   camer::gameActive = 1;
+  // The level-complete screen's next and replay read the course from here.
+  camer::LevelName = Engine::get().sceneName();
   if (sy::GameObject* o = Engine::get().find("pauseScreen")) {
     pauseBg = o->getComponent<sy::ScreenImage>();
     if (pauseBg)

@@ -1,5 +1,7 @@
 #include "core/courseName.h"
 
+#include "core/ownKeys.h"
+
 #include <charconv>
 
 #include "platform/Log.h"
@@ -27,5 +29,20 @@ int courseNumber(const std::string& scene, std::size_t from) {
 bool isTruckCourse(const std::string& scene) { return scene.rfind(kTruckCoursePrefix, 0) == 0; }
 
 std::string truckCourseName(int n) { return kTruckCoursePrefix + std::to_string(n); }
+
+bool isBikeTourCourse(const std::string& scene) {
+  const std::string prefix = kBikeTourPrefix;
+  if (scene.size() <= prefix.size() || scene.rfind(prefix, 0) != 0) return false;
+  for (std::size_t i = prefix.size(); i < scene.size(); ++i)
+    if (scene[i] < '0' || scene[i] > '9') return false;
+  return true;
+}
+
+std::string bikeTourUnlockedKey() { return ownkeys::key("bikeTourUnlocked"); }
+
+std::string bikeTourNext(int n) {
+  if (n >= 1 && n < kBikeTourCourses) return kBikeTourPrefix + std::to_string(n + 1);
+  return kBikeTourList;
+}
 
 }  // namespace course

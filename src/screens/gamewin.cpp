@@ -76,6 +76,10 @@ void gamewin::Next() {
   // progress twice. (Another button pressed after it still wins the load.)
   if (nextPressed_) return;
   nextPressed_ = true;
+  if (course::isBikeTourCourse(camer::LevelName)) {
+    nextBikeTourCourse();
+    return;
+  }
   const int next = ++Motorcycle_Controller::CurrentLevel;
   if (sy::Settings::getInt(gameEnum::LevelsUnlocked) < next) sy::Settings::setInt(gameEnum::LevelsUnlocked, next);
   const bool truck = course::isTruckCourse(camer::LevelName);
@@ -96,10 +100,21 @@ void gamewin::Next() {
   loadIfPresent(Levels::levelname, "next course");
 }
 
+void gamewin::nextBikeTourCourse() {
+  // The bike tour keeps its own progress, so finishing it opens no career course.
+  const int played = course::courseNumber(camer::LevelName, course::kBikeNumberAt);
+  const int next = Motorcycle_Controller::CurrentLevel = played + 1;
+  const std::string key = course::bikeTourUnlockedKey();
+  sy::Settings::setInt(key, raisedUnlock(sy::Settings::getInt(key), next));
+  resetCourseStart();
+  loadIfPresent(course::bikeTourNext(played), "next course");
+}
+
 void gamewin::Replay() {
   if (replaybtn) replaybtn->color = selectedOverColor;
   // The course just played: the truck tour never names it in Levels.levelname.
-  const std::string& target = (course::isTruckCourse(camer::LevelName) || Levels::levelname.empty())
+  const std::string& target = (course::isTruckCourse(camer::LevelName) ||
+                                course::isBikeTourCourse(camer::LevelName) || Levels::levelname.empty())
                                   ? camer::LevelName
                                   : Levels::levelname;
   // A replay is a new run: intro and timer from the start, not the old time.

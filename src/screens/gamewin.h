@@ -35,6 +35,7 @@ class gamewin : public LevelCompletePanel {
   void Home();
 
  private:
+  void nextBikeTourCourse();
   void layout();
   ScreenLayout::ButtonSet buttons_;
   bool labelsStarted_ = false;

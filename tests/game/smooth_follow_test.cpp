@@ -11,6 +11,11 @@
 #include "platform/Audio.h"
 #include "screens/mute.h"
 #include "screens/selectedBikeData.h"
+#include "vehicles/BikeBackFork.h"
+#include "vehicles/BikeFork.h"
+
+#include <string>
+#include <vector>
 
 using biketest::BikeTest;
 using sy::Quat;
@@ -170,11 +175,31 @@ TEST_F(SmoothFollowScene, PauseToggleSilencesAndResumeRestores) {
   EXPECT_EQ(sy::AudioListener::volume(), 1);
 }
 
-TEST_F(SmoothFollowScene, ChosenBikeIsTheTemplateLoaded) {
-  selectedBikeData::selectedbike = "monsterbike_truck3";
-  SmoothFollowCs* cam = load();
-  ASSERT_NE(cam, nullptr);
-  EXPECT_EQ(cam->bikeToLoad, "monsterbike_truck3");
-  ASSERT_TRUE(cam->player);
-  EXPECT_EQ(cam->player->name(), "monsterbike_truck3");
+TEST_F(SmoothFollowScene, EachGarageBikeIsARiddenStuntBikeOfItsOwn) {
+  std::vector<std::pair<float, float>> handling;  // (mass, top wheel speed) per bike
+  for (int i = 1; i <= 6; ++i) {
+    const std::string name = "Playerbike" + std::to_string(i);
+    SCOPED_TRACE(name);
+    selectedBikeData::selectedbike = name;
+    SmoothFollowCs* cam = load();
+    ASSERT_NE(cam, nullptr);
+    ASSERT_TRUE(cam->player);
+    EXPECT_EQ(cam->player->name(), name);
+    auto* mc = cam->player->getComponent<Motorcycle_Controller>();
+    ASSERT_NE(mc, nullptr);
+    EXPECT_NE(cam->player->getComponent<BikeFork>(), nullptr);
+    EXPECT_NE(cam->player->getComponent<BikeBackFork>(), nullptr);
+    for (const char* limb : {"Hips", "Spine", "Head001"}) {
+      sy::GameObject* o = sy::Engine::get().findPath(name + "/driver/Hips" +
+                                                     (std::string(limb) == "Hips" ? "" : std::string("/Spine")) +
+                                                     (std::string(limb) == "Head001" ? "/Head001" : ""));
+      ASSERT_NE(o, nullptr) << limb;
+      EXPECT_NE(o->getComponent<BodyTriggerCs>(), nullptr) << limb;
+    }
+    handling.emplace_back(cam->player->getComponent<sy::Rigidbody>()->mass(), mc->speed);
+  }
+  // Six bikes that do not all ride alike: no two share both numbers.
+  for (std::size_t a = 0; a < handling.size(); ++a)
+    for (std::size_t b = a + 1; b < handling.size(); ++b)
+      EXPECT_NE(handling[a], handling[b]) << a + 1 << " and " << b + 1;
 }
