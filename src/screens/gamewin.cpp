@@ -58,9 +58,8 @@ void gamewin::showRating() {
   levelscore = levelScore(Motorcycle_Controller::CurrentLevel, m, s);
   for (int k = 1; k <= 3; ++k)
     if (starEarned(k, levelscore)) showStar(star(k), starBox(k), starFadeDelay(k));
-  const int stored = sy::Settings::getInt(gameEnum::Score);
-  sy::Settings::setInt(gameEnum::Score, stored + levelscore);
-  totalscore = sy::Settings::getInt(gameEnum::Score);
+  // One transaction: a second game on the same store loses no points.
+  totalscore = sy::Settings::addInt(gameEnum::Score, levelscore);
 }
 
 void gamewin::update() {
@@ -71,7 +70,7 @@ void gamewin::loadonclick(sy::Vec2 position) { buttons_.click(position); }
 
 void gamewin::Next() {
   const int next = ++Motorcycle_Controller::CurrentLevel;
-  if (sy::Settings::getInt(gameEnum::LevelsUnlocked) < next) sy::Settings::setInt(gameEnum::LevelsUnlocked, next);
+  sy::Settings::raiseInt(gameEnum::LevelsUnlocked, next);
   if (!course::isTruckCourse(camer::LevelName)) {
     Levels::levelname = "Level" + std::to_string(next);
     sy::Engine::get().loadScene("vehicleselection");
