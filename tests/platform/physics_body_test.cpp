@@ -530,3 +530,25 @@ TEST_F(PhysicsBody, ANonFinitePoseSetByCodeIsRefused) {
 
 }  // namespace
 }  // namespace phyt
+
+namespace phyt {
+namespace {
+
+TEST_F(PhysicsTest, ABodyTooLargeForFloatsIsLeftOutAndReportedOnce) {
+  sy::log::Capture log;
+  // A radius that is a float, but whose volume and inertia are not.
+  Rigidbody* huge = dynamicSphere("Huge", {0, 5, 0}, 1e19f, 1);
+  Rigidbody* fine = dynamicSphere("Fine", {10, 5, 0});
+  steps(50);
+  EXPECT_EQ(log.count(sy::log::Level::Error), 1u);
+  EXPECT_TRUE(log.containsSubstring("Rigidbody on 'Huge': its centre of mass or inertia is not finite"));
+  EXPECT_EQ(huge->transform().position(), Vec3(0, 5, 0)) << "it never moved";
+  EXPECT_LT(fine->transform().position().y, 5.0f) << "the rest of the world goes on";
+  // Made sane again, it joins the world.
+  huge->gameObject().getComponent<sy::SphereCollider>()->radius = 0.5f;
+  steps(10);
+  EXPECT_LT(huge->transform().position().y, 5.0f);
+}
+
+}  // namespace
+}  // namespace phyt
