@@ -37,6 +37,13 @@ struct RunReport {
 
 std::string assetDirectory() {
   if (const char* env = std::getenv("STUNTYARD_ASSETS"); env && *env) return env;
+  // Installed: <prefix>/bin/stuntyard finds <prefix>/share/stuntyard/assets.
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path beside = exe.parent_path().parent_path() / "share" / "stuntyard" / "assets";
+    if (std::filesystem::is_directory(beside / "scenes", ec)) return beside.string();
+  }
   return STUNTYARD_ASSET_DIR;
 }
 
@@ -66,6 +73,7 @@ int run(const Options& o) {
 
   sy::Engine& engine = sy::Engine::get();
   engine.setAssetRoot(assetDirectory());
+  sy::log::debug("assets from " + engine.assetRoot());
   sy::Screen::setSize(o.width, o.height);
   if (o.seed) sy::Random::seed(*o.seed);
 
