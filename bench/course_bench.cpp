@@ -7,6 +7,7 @@
 // piece of the tour). Compare the medians: a frame of "VelkLevel-10" should
 // cost at most twice one of "VelkLevel-1" and allocate no more per frame.
 // "realtime" is game seconds per real second (1/60 s of game time per frame).
+// BM_CareerFrame runs a side-on career course the same way.
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "cameras/camer.h"
 #include "course/pendulumTrigger.h"
@@ -27,6 +29,7 @@
 #include "platform/Settings.h"
 #include "platform/Tween.h"
 #include "vehicles/JControlledCar.h"
+#include "vehicles/Motorcycle_Controller.h"
 
 namespace {
 
@@ -91,6 +94,10 @@ void BM_CourseFrame(benchmark::State& state, const std::string& course, const st
   float farthest = 0;
   long frames = 0;
   gAllocations = 0;
+  // Allocations of each frame: events (a piece set off, a tween, a routine)
+  // allocate once; a steady frame is the usual one, the median.
+  std::vector<long> perFrame;
+  perFrame.reserve(static_cast<size_t>(state.max_iterations));
   for (auto _ : state) {
     if (++frame == kFramesPerRun) {
       if (auto* car = sy::Engine::get().findComponent<JControlledCar>())
@@ -100,12 +107,49 @@ void BM_CourseFrame(benchmark::State& state, const std::string& course, const st
       frame = 0;
       state.ResumeTiming();
     }
+    const long before = gAllocations;
+    tCounting = true;
+    sy::Engine::get().runFrame(kFrame);
+    tCounting = false;
+    perFrame.push_back(gAllocations - before);
+    ++frames;
+  }
+  // How far the truck got along the course in a run: it really drives.
+  state.counters["metres"] = farthest;
+  state.counters["allocs/frame"] = static_cast<double>(gAllocations) / static_cast<double>(frames);
+  std::nth_element(perFrame.begin(), perFrame.begin() + static_cast<long>(perFrame.size() / 2), perFrame.end());
+  state.counters["steady allocs"] = perFrame.empty() ? 0.0 : static_cast<double>(perFrame[perFrame.size() / 2]);
+  state.counters["realtime"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
+  sy::Engine::get().reset();
+  sy::Settings::close();
+}
+
+// A career course, side-on: the stunt truck driving its scripted clean run,
+// with its three wheel bodies, the rider's five jointed parts, the probes
+// and the level camera. Compare with the truck course's median and allocs/frame.
+void BM_CareerFrame(benchmark::State& state) {
+  sy::log::setConsole(false);
+  sy::Settings::open((std::filesystem::temp_directory_path() / "sy_course_bench").string());
+  startRun("Level8", "career8_finish.txt");
+  int frame = 0;
+  long frames = 0;
+  float farthest = 0;
+  gAllocations = 0;
+  for (auto _ : state) {
+    if (++frame == kFramesPerRun) {
+      if (Motorcycle_Controller* bike = Motorcycle_Controller::mee.get())
+        farthest = std::max(farthest, bike->transform().position().x);
+      state.PauseTiming();
+      startRun("Level8", "career8_finish.txt");
+      frame = 0;
+      state.ResumeTiming();
+    }
     tCounting = true;
     sy::Engine::get().runFrame(kFrame);
     tCounting = false;
     ++frames;
   }
-  // How far the truck got along the course in a run: it really drives.
   state.counters["metres"] = farthest;
   state.counters["allocs/frame"] = static_cast<double>(gAllocations) / static_cast<double>(frames);
   state.counters["realtime"] =
@@ -120,5 +164,7 @@ BENCHMARK_CAPTURE(BM_CourseFrame, VelkLevel1, std::string("VelkLevel-1"), std::s
     ->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK_CAPTURE(BM_CourseFrame, VelkLevel10, std::string("VelkLevel-10"), std::string("velk10_clean.txt"))
     ->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_CareerFrame)->Unit(benchmark::kMicrosecond)->Iterations(3000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/Physics.h"
 #include "platform/json/Json.h"
 #include "platform/ScreenImage.h"
 #include "platform/ScreenText.h"
@@ -44,6 +45,7 @@ std::string stateJson() {
   j["time"] = e.time();
   j["timeScale"] = e.timeScale();
   j["listenerVolume"] = sy::AudioListener::volume();
+  j["gravity"] = vec(sy::Physics::gravity());
   nlohmann::ordered_json fields = nlohmann::ordered_json::object();
   for (const sy::ClassFieldInfo* f : sy::ClassFields::all()) fields[f->name] = sy::json::fromValue(f->get());
   j["fields"] = fields;

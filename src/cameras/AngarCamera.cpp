@@ -4,6 +4,11 @@
 
 #include "platform/Input.h"
 
+namespace {
+// Named once: the wheel's name is too long to build without the heap each frame.
+const std::string kMouseX = "Mouse X", kMouseY = "Mouse Y", kWheel = "Mouse ScrollWheel";
+}  // namespace
+
 float AngarCamera::ClampAngle(float angle, float min, float max) {
   if (angle < -360) angle += 360;
   if (angle > 360) angle -= 360;
@@ -27,12 +32,12 @@ void AngarCamera::update() { checkInput(); }
 void AngarCamera::lateUpdate() {
   if (!target) return;
   if (IsInRotationMode) {
-    x += sy::Input::getAxis("Mouse X") * xSpeed * distance * 0.02f;
-    y -= sy::Input::getAxis("Mouse Y") * ySpeed * 0.02f;
+    x += sy::Input::getAxis(kMouseX) * xSpeed * distance * 0.02f;
+    y -= sy::Input::getAxis(kMouseY) * ySpeed * 0.02f;
   }
   y = ClampAngle(y, yMinLimit, yMaxLimit);
   const sy::Quat rotation = sy::Quat::euler({y, x, 0});
-  distance = std::clamp(distance - 5 * sy::Input::getAxis("Mouse ScrollWheel"), distanceMin, distanceMax);
+  distance = std::clamp(distance - 5 * sy::Input::getAxis(kWheel), distanceMin, distanceMax);
   transform().setRotation(rotation);
   transform().setPosition(target->transform().position() + rotation * sy::Vec3(0, 0, -distance));
 }

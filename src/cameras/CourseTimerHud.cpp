@@ -1,5 +1,6 @@
 #include "cameras/CourseTimerHud.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cameras/camer.h"
@@ -17,8 +18,10 @@ int CourseTimerHud::starsNow(int course, int minutes, int seconds) {
   return levelcomplete::starCount(levelcomplete::levelScore(course, minutes, seconds));
 }
 
-CourseTimerHud::Layout CourseTimerHud::layout(int screenW) {
-  const float k = static_cast<float>(screenW) / 1280.0f;
+CourseTimerHud::Layout CourseTimerHud::layout(int screenW, int screenH) {
+  // The smaller of the two scales, so a wide screen does not make it huge
+  // and a portrait one keeps it inside the width.
+  const float k = std::min(static_cast<float>(screenW) / 1280.0f, static_cast<float>(screenH) / 720.0f);
   Layout l{};
   const float plateW = 220 * k, plateH = 64 * k;
   l.plate = {static_cast<float>(screenW) / 2 - plateW / 2, 14 * k, plateW, plateH};
@@ -40,13 +43,40 @@ void CourseTimerHud::awake() {
 
 void CourseTimerHud::onGUI() {
   if (!visible()) return;
-  Layout l = layout(sy::Screen::width());
+  Layout l = layout(sy::Screen::width(), sy::Screen::height());
   sy::Gui::drawTexture(l.plate, plateTexture);
   sy::GuiStyle s = style;
   s.fontSize = l.fontSize;
   sy::Gui::label(l.text, timerText(camer::displayMinutes, camer::displaySeconds), s);
   const int earned = starsNow(Motorcycle_Controller::CurrentLevel, camer::displayMinutes, camer::displaySeconds);
   for (int i = 0; i < 3; ++i) sy::Gui::drawTexture(l.stars[i], i < earned ? starTexture : lostStarTexture);
+  if (camer::timerStopped()) drawFinishBanner(earned);
+}
+
+CourseTimerHud::Banner CourseTimerHud::bannerLayout(int screenW, int screenH) {
+  const float W = static_cast<float>(screenW), H = static_cast<float>(screenH);
+  // Scaled by the smaller of the two, so it fits a portrait screen as well.
+  const float k = std::min(W / 1280.0f, H / 720.0f);
+  Banner b{};
+  const float bw = 620 * k, bh = 150 * k;
+  b.plate = {(W - bw) / 2, H * 0.26f, bw, bh};
+  b.title = {b.plate.x, b.plate.y + 8 * k, bw, 80 * k};
+  b.time = {b.plate.x, b.plate.y + 84 * k, bw, 56 * k};
+  b.titleSize = static_cast<int>(72 * k + 0.5f);
+  b.timeSize = static_cast<int>(40 * k + 0.5f);
+  return b;
+}
+
+void CourseTimerHud::drawFinishBanner(int stars) {
+  Banner b = bannerLayout(sy::Screen::width(), sy::Screen::height());
+  sy::Gui::drawTexture(b.plate, plateTexture);
+  sy::GuiStyle s = style;
+  s.fontSize = b.titleSize;
+  s.normal.textColor = sy::Color(1.0f, 0.85f, 0.2f);
+  sy::Gui::label(b.title, "FINISH!", s);
+  s.fontSize = b.timeSize;
+  s.normal.textColor = sy::Color::white();
+  sy::Gui::label(b.time, timerText(camer::displayMinutes, camer::displaySeconds) + "  " + std::string(stars == 3 ? "Three stars!" : stars == 2 ? "Two stars" : "One star"), s);
 }
 
 SY_REGISTER(CourseTimerHud) {

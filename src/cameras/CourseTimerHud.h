@@ -26,14 +26,25 @@ class CourseTimerHud : public sy::Component {
   // Stars a run ending at this time earns on `course`.
   static int starsNow(int course, int minutes, int seconds);
 
-  // The pieces' rectangles on a screen `screenW` wide (pixels from the
-  // top-left), as authored on the 1280-pixel page.
+  // The pieces' rectangles on a `screenW` x `screenH` screen (pixels from the
+  // top-left), as authored on the 1280 x 720 page and scaled by the smaller
+  // of the width and height ratios.
   struct Layout {
     sy::Rect plate, text, stars[3];
     int fontSize;
   };
-  static Layout layout(int screenW);
+  static Layout layout(int screenW, int screenH);
 
   // Whether the timer is shown this frame: after the intro, while the game runs.
   static bool visible();
+
+  // The banner at the finish line (the clock has stopped): "FINISH!" and the time.
+  struct Banner {
+    sy::Rect plate, title, time;
+    int titleSize, timeSize;
+  };
+  static Banner bannerLayout(int screenW, int screenH);
+
+ private:
+  void drawFinishBanner(int stars);
 };

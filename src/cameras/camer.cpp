@@ -2,11 +2,13 @@
 
 #include "cameras/camerIntro.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "core/courseName.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -186,7 +188,24 @@ bool camer::ViewingPosCheck(Vec3 checkPos) {
   return true;
 }
 
+float camer::fittedFov(float fov, int w, int h) {
+  if (w <= 0 || h <= 0) return fov;
+  const float aspect = static_cast<float>(w) / static_cast<float>(h);
+  constexpr float kNarrowest = 4.0f / 3.0f, kDeg = 3.14159265f / 180.0f;
+  if (aspect >= kNarrowest) return fov;
+  const float halfH = std::atan(std::tan(fov * 0.5f * kDeg) * kNarrowest / aspect);
+  return std::min(2.0f * halfH / kDeg, 120.0f);
+}
+
+void camer::fitViewToScreen() {
+  sy::Camera* cam = gameObject().getComponent<sy::Camera>();
+  if (!cam) return;
+  if (authoredFov_ <= 0) authoredFov_ = cam->fieldOfView;
+  cam->fieldOfView = fittedFov(authoredFov_, sy::Screen::width(), sy::Screen::height());
+}
+
 void camer::lateUpdate() {
+  fitViewToScreen();
   sy::GameObject* target = player.get();
   if (!target) return;
   const float dt = sy::Time::deltaTime();

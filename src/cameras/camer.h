@@ -84,6 +84,10 @@ class camer : public sy::Component {
   static TimerValues timerValues(int countDownSeconds, float now, float startTime);
   // Where the skip button sits on a W x H screen (pixels from the top-left).
   static sy::Rect skipRect(int screenW, int screenH);
+  // The vertical field of view on a W x H screen for a camera authored with
+  // `fov` degrees: as authored down to 4:3, then wider so a portrait (or
+  // square) screen still sees as far to the sides as a 4:3 one does.
+  static float fittedFov(float fov, int screenW, int screenH);
 
  private:
   void findPedalImages();
@@ -92,6 +96,8 @@ class camer : public sy::Component {
   void introStep();
   sy::Vec3 lookTarget() const;
   void snapToFollow();
+  void fitViewToScreen();
+  float authoredFov_ = 0;
 
   static inline bool freshRun_ = false;
   static inline float stoppedAt_ = -1;  // game time the clock stopped at; -1 runs

@@ -20,7 +20,7 @@ class RefCheck {
   bool ok(const sy::Component& self, bool isSet, const char* field);
 
  private:
-  std::string names_;      // fields already reported, '|' separated
+  std::string names_;  // fields already reported, '|' separated
 };
 
 // Sets a piece loose: a rigid body (kept when it has one), a spin of

@@ -45,7 +45,6 @@ struct Client {
 HttpLimits defaultImageLimits() {
   HttpLimits l;
   l.maxBytes = 4u << 20;
-  l.totalTimeoutMs = 20000;
   return l;
 }
 

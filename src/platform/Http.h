@@ -50,7 +50,7 @@ namespace sy {
 struct HttpLimits {
   size_t maxBytes = 256u << 10;
   long connectTimeoutMs = 3000;
-  long totalTimeoutMs = 15000;
+  long totalTimeoutMs = 10000;
   int maxRedirects = 5;
   // Certificate authority file to trust instead of the system's (a local
   // test server's own certificate); empty: the system's store.

@@ -163,6 +163,13 @@ bool Input::anyKey() {
     if (b.held) return true;
   return false;
 }
+std::vector<std::string> Input::keysDown() {
+  std::vector<std::string> v;
+  for (auto& [k, b] : st().keys)
+    if (b.down) v.push_back(k);
+  return v;
+}
+
 bool Input::anyKeyDown() {
   for (auto& [k, b] : st().keys)
     if (b.down) return true;

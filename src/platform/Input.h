@@ -78,6 +78,8 @@ class Input {
   static bool getKeyUp(const std::string& name);
   static bool anyKey();
   static bool anyKeyDown();
+  // The names of the keys that went down this frame (key remapping).
+  static std::vector<std::string> keysDown();
 
   static bool getMouseButton(int button);
   static bool getMouseButtonDown(int button);

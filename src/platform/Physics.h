@@ -354,6 +354,8 @@ struct SoftJointLimit {
 };
 
 // Scene files: {"positionSpring": 1000, "positionDamper": 50, "maximumForce": 1e30}.
+// A negative damper or maximum force counts as 0 at the joint (a warning,
+// once per joint): the first would feed energy in, the second caps nothing.
 struct JointDrive {
   float positionSpring = 0;
   float positionDamper = 0;

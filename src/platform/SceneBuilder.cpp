@@ -111,21 +111,29 @@ std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const std
   // Checked before any folder is searched, so no name reads outside the assets.
   if (!Engine::safeAssetName(t.asString()))
     return bad("object '" + where + "': template name '" + t.asString() + "' leaves the asset folder");
-  std::string path;
-  // Packs of the scene being built come first, then those of the live scene.
-  for (const auto& pack : packs_) {
-    std::string p = engine_.assetRoot() + "/packs/" + pack + "/" + t.asString() + ".json";
-    if (fileExists(p)) {
-      path = p;
-      break;
+  // A scene names the same piece many times: each template is found and
+  // parsed once per build.
+  auto cached = templates_.find(t.asString());
+  if (cached == templates_.end()) {
+    std::string path;
+    // Packs of the scene being built come first, then those of the live scene.
+    for (const auto& pack : packs_) {
+      std::string p = engine_.assetRoot() + "/packs/" + pack + "/" + t.asString() + ".json";
+      if (fileExists(p)) {
+        path = p;
+        break;
+      }
     }
+    if (path.empty()) path = engine_.templateFile(t.asString());
+    if (path.empty()) return bad("object '" + where + "': no template '" + t.asString() + "'");
+    std::string text, perr;
+    if (!readFile(path, text)) return bad("cannot read template " + path);
+    Value parsed = Value::parseJson(text, &perr);
+    if (!perr.empty()) return bad("template " + path + " is malformed: " + perr);
+    cached = templates_.emplace(t.asString(), ParsedTemplate{std::move(path), std::move(parsed)}).first;
   }
-  if (path.empty()) path = engine_.templateFile(t.asString());
-  if (path.empty()) return bad("object '" + where + "': no template '" + t.asString() + "'");
-  std::string text, perr;
-  if (!readFile(path, text)) return bad("cannot read template " + path);
-  Value tspec = Value::parseJson(text, &perr);
-  if (!perr.empty()) return bad("template " + path + " is malformed: " + perr);
+  const std::string& path = cached->second.path;
+  const Value& tspec = cached->second.spec;
   std::string saved = file_;
   file_ = path;
   auto o = buildObject(tspec, "", depth + 1, nesting + 1);

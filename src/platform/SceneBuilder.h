@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/Object.h"
@@ -63,6 +64,11 @@ class SceneBuilder : public LoadContext {
   std::vector<GameObject*> builtRoots_;
   std::vector<Deferred> deferred_;
   std::vector<std::string> packs_;
+  struct ParsedTemplate {
+    std::string path;
+    Value spec;
+  };
+  std::unordered_map<std::string, ParsedTemplate> templates_;  // by template name, for this build
   int objectCount_ = 0, bodyCount_ = 0;
 };
 

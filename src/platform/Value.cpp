@@ -1,6 +1,7 @@
 #include "platform/Value.h"
 
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "platform/json/Json.h"
 
@@ -48,26 +49,116 @@ bool Value::operator==(const Value& o) const {
 std::string Value::toJson() const { return json::fromValue(*this).dump(); }
 
 namespace {
-struct TooDeep {};
+
+// Builds Values straight from the parser's events: no JSON tree in between,
+// and the nesting limit checked as each array or object opens.
+class ValueBuilder {
+ public:
+  using json = nlohmann::ordered_json;
+  std::string error;
+
+  Value result() { return std::move(done_); }
+
+  bool null() { return put(Value()); }
+  bool boolean(bool b) { return put(Value(b)); }
+  bool number_integer(json::number_integer_t i) { return put(Value(static_cast<int64_t>(i))); }
+  bool number_unsigned(json::number_unsigned_t u) {
+    // Past the signed range it would wrap negative; as a number it stays
+    // out of range and the field readers refuse it.
+    if (u > static_cast<uint64_t>(INT64_MAX)) return put(Value(static_cast<double>(u)));
+    return put(Value(static_cast<int64_t>(u)));
+  }
+  bool number_float(json::number_float_t d, const json::string_t&) { return put(Value(static_cast<double>(d))); }
+  bool string(json::string_t& s) { return put(Value(std::move(s))); }
+  bool binary(json::binary_t&) { return put(Value()); }
+  bool start_object(std::size_t) { return open(true); }
+  bool key(json::string_t& k) {
+    stack_.back().key = std::move(k);
+    return true;
+  }
+  bool end_object() { return close(); }
+  bool start_array(std::size_t) { return open(false); }
+  bool end_array() { return close(); }
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+    error = e.what();
+    return false;
+  }
+
+ private:
+  struct Open {
+    bool object = false;
+    Value::Array array;
+    Value::Object members;
+    std::string key;
+    std::unordered_map<std::string, size_t> index;  // only for objects with many keys
+  };
+
+  bool open(bool object) {
+    if (stack_.size() >= static_cast<size_t>(Value::kMaxJsonDepth)) {
+      error = "arrays and objects nest more than " + std::to_string(Value::kMaxJsonDepth) + " deep";
+      return false;
+    }
+    stack_.emplace_back();
+    stack_.back().object = object;
+    return true;
+  }
+  bool close() {
+    Open top = std::move(stack_.back());
+    stack_.pop_back();
+    return put(top.object ? Value(std::move(top.members)) : Value(std::move(top.array)));
+  }
+  bool put(Value v) {
+    if (stack_.empty()) {
+      done_ = std::move(v);
+      return true;
+    }
+    Open& top = stack_.back();
+    if (!top.object) {
+      top.array.push_back(std::move(v));
+      return true;
+    }
+    // A repeated key keeps its first place and takes the later value. Small
+    // objects are searched; large ones keep an index so a file of many keys
+    // stays linear.
+    constexpr size_t kSearched = 16;
+    if (top.members.size() < kSearched) {
+      for (auto& [k, old] : top.members)
+        if (k == top.key) {
+          old = std::move(v);
+          return true;
+        }
+    } else {
+      if (top.index.empty())
+        for (size_t i = 0; i < top.members.size(); ++i) top.index.emplace(top.members[i].first, i);
+      auto [it, fresh] = top.index.emplace(top.key, top.members.size());
+      if (!fresh) {
+        top.members[it->second].second = std::move(v);
+        return true;
+      }
+    }
+    top.members.emplace_back(std::move(top.key), std::move(v));
+    return true;
+  }
+
+  std::vector<Open> stack_;
+  Value done_;
+};
+
 }  // namespace
 
 Value Value::parseJson(const std::string& text, std::string* error) {
-  // The parser reports the depth of every value it starts.
-  auto limit = [](int depth, nlohmann::ordered_json::parse_event_t event, nlohmann::ordered_json&) {
-    if (depth >= kMaxJsonDepth && (event == nlohmann::ordered_json::parse_event_t::object_start ||
-                                   event == nlohmann::ordered_json::parse_event_t::array_start))
-      throw TooDeep{};
-    return true;
-  };
+  ValueBuilder b;
+  bool ok = false;
   try {
-    return json::toValue(nlohmann::ordered_json::parse(text, limit, true, true));
-  } catch (const TooDeep&) {
-    if (error) *error = "arrays and objects nest more than " + std::to_string(kMaxJsonDepth) + " deep";
-    return {};
+    ok = nlohmann::ordered_json::sax_parse(text, &b, nlohmann::ordered_json::input_format_t::json, true, true);
   } catch (const std::exception& e) {
-    if (error) *error = e.what();
+    b.error = e.what();
+  }
+  if (!ok) {
+    if (error) *error = b.error.empty() ? "malformed JSON" : b.error;
     return {};
   }
+  return b.result();
 }
 
 namespace json {

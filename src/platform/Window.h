@@ -22,8 +22,10 @@
 // screen-image rectangles and GUI rectangles (y' = H - y) both take exactly
 // the pixels they draw. Touches with ids from 0 in the order fingers land,
 // at (x·W, (1 − y)·H) of SDL's normalised finger position. Joystick buttons as "joystick N button B" (N from 1 in the
-// order devices appear) and "joystick button B"; the first stick's axes 0 and 1
-// feed "Horizontal" and "Vertical" beyond a dead zone. An accelerometer
+// order devices appear) and "joystick button B"; the first pad's left stick and
+// triggers as the axes "Left Stick X/Y" and "Left/Right Trigger" (see
+// window/Gamepad.h), the stick also feeding "Horizontal" and "Vertical" when no
+// key does. Pads report only while the window has the focus. An accelerometer
 // feeds acceleration in g where the device has one (zero on desktops).
 // F11 and Alt+Return toggle fullscreen (the keys still reach the game).
 //

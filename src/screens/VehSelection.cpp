@@ -33,6 +33,8 @@ void VehSelection::start() {
     if (!*t[k - 1]) sy::log::error("truck garage: no truck '" + name + "'");
   }
   rotobj = truck1;
+  turntables_.clear();
+  for (sy::GameObject* o : sy::Engine::get().findAllWithTag("bikeround")) turntables_.emplace_back(o);
   if (LockBtn) LockBtn->setActive(false);
   if (LevelLockInfo) {
     const int w = sy::Screen::width(), h = sy::Screen::height();
@@ -45,8 +47,8 @@ void VehSelection::start() {
 
 void VehSelection::update() {
   fromvehicle = true;
-  for (sy::GameObject* o : sy::Engine::get().findAllWithTag("bikeround"))
-    o->transform().rotateAround(o->transform().position(), sy::Vec3::up(), kTurnDegrees);
+  for (auto& o : turntables_)
+    if (o) o->transform().rotateAround(o->transform().position(), sy::Vec3::up(), kTurnDegrees);
   if (rotobj) rotobj->transform().rotateAround(rotobj->transform().position(), sy::Vec3::up(), kTurnDegrees);
   if (LevelLockInfo && !(LockBtn && LockBtn->activeSelf())) LevelLockInfo->text = "";
   const std::string hit = TapPicker::tapped(kReach);

@@ -8,6 +8,7 @@
 // level-complete screen, the course just raised to).
 
 #include <string>
+#include <vector>
 
 #include "platform/ScreenText.h"
 #include "platform/TypeInfo.h"
@@ -44,4 +45,6 @@ class VehSelection : public sy::Component {
   void showTruck(int k);
   void slideTo(float x);
   sy::GameObject* truck(int k) const;
+  // The turntables tagged "bikeround", found once.
+  std::vector<sy::Ref<sy::GameObject>> turntables_;
 };

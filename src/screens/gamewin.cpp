@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "screens/Levels.h"
+#include "screens/ResultOverlay.h"
 #include "screens/levelCompleteScreen.h"
 #include "vehicles/JControlledCar.h"
 #include "vehicles/Motorcycle_Controller.h"
@@ -23,9 +24,18 @@ void gamewin::start() {
   buttons_.add(playBtn.get(), [this] { Next(); })
       .add(replaybtn.get(), [this] { Replay(); })
       .add(Homebtn.get(), [this] { Home(); })
-      .add(achivements.get(), [] { sy::log::debug("this is acchivements Btn"); })
-      .add(lBoard.get(), [] { sy::log::debug("this is leader board Btn"); })
-      .add(ShareonFB.get(), [] { sy::log::debug("this is facebook Btn"); });
+      .add(achivements.get(), [this] {
+        sy::log::debug("this is acchivements Btn");
+        ResultOverlay::on(gameObject())->showAchievements();
+      })
+      .add(lBoard.get(), [this] {
+        sy::log::debug("this is leader board Btn");
+        ResultOverlay::on(gameObject())->showBoard();
+      })
+      .add(ShareonFB.get(), [this] {
+        sy::log::debug("this is facebook Btn");
+        ResultOverlay::on(gameObject())->share();
+      });
 }
 
 void gamewin::layout() {
@@ -58,11 +68,15 @@ void gamewin::showRating() {
   levelscore = levelScore(Motorcycle_Controller::CurrentLevel, m, s);
   for (int k = 1; k <= 3; ++k)
     if (starEarned(k, levelscore)) showStar(star(k), starBox(k), starFadeDelay(k));
+  // The time this run is rated by, shown with the course's best and kept.
+  ResultOverlay::on(gameObject())->runFinished(camer::LevelName, m, s, starCount(levelscore));
   // One transaction: a second game on the same store loses no points.
   totalscore = sy::Settings::addInt(gameEnum::Score, levelscore);
 }
 
 void gamewin::update() {
+  // An open leaderboard or achievements panel takes the tap that closes it.
+  if (ResultOverlay* o = gameObject().getComponent<ResultOverlay>(); o && o->capturesPointer()) return;
   if (auto p = ScreenLayout::pointerTrigger(ScreenLayout::Trigger::Press)) loadonclick(*p);
 }
 

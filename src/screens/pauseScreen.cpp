@@ -1,6 +1,9 @@
 #include "screens/pauseScreen.h"
 
+#include <algorithm>
+
 #include "cameras/camer.h"
+#include "core/guiControl.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "vehicles/JControlledCar.h"
@@ -27,9 +30,30 @@ void pauseScreen::start() {
       .add(homeBtn.get(), [this] { Home(); });
 }
 
+int pauseScreen::layoutWidth(int w, int h) {
+  // 16:9 and the near-16:9 laptop sizes (1366 x 768) keep their own width.
+  return std::min(w, static_cast<int>(static_cast<float>(h) * 1.8f));
+}
+
+sy::Vec2 pauseScreen::centredAnchor(int w, int h, int lw) {
+  const Layout l = layoutFor(lw);
+  const float W = static_cast<float>(w), H = static_cast<float>(h);
+  // The backdrop spans the panel; its offsets from the anchor are l.backdrop.x/y.
+  const float x = (W - l.backdrop.width) / 2 - l.backdrop.x, y = (H - l.backdrop.height) / 2 - l.backdrop.y;
+  return {x / W, y / H};
+}
+
 void pauseScreen::layout() {
-  const Layout l = layoutFor(sy::Screen::width());
-  auto sized = [](const char* name, sy::Vec2 at) { return ScreenLayout::sizeToScreenWidth(name, at.x, at.y); };
+  const int w = sy::Screen::width(), h = sy::Screen::height();
+  laidOutW_ = w;
+  laidOutH_ = h;
+  const int lw = layoutWidth(w, h);
+  const Layout l = layoutFor(lw);
+  // At 16:9 this is where the course puts the panel; other shapes centre it too.
+  const sy::Vec2 at = centredAnchor(w, h, lw);
+  const sy::Vec3 p = transform().position();
+  transform().setPosition({at.x, at.y, p.z});
+  auto sized = [&](const char* name, sy::Vec2 at) { return sizedFor(name, at, lw); };
   resetBtn = sized("reset", l.reset);
   homeBtn = sized("home", l.home);
   mGamesBtn = sized("Tgame", l.moreGames);
@@ -40,7 +64,25 @@ void pauseScreen::layout() {
   if (pausetitle1) pausetitle1->pixelInset = l.backdrop;
 }
 
+sy::ScreenImage* pauseScreen::sizedFor(const char* name, sy::Vec2 at, int lw) {
+  sy::ScreenImage* img = ScreenLayout::imageNamed(name);
+  if (!img) return nullptr;
+  // Sized from the authored inset every time, so laying out again after a
+  // resize does not compound.
+  auto it = authored_.try_emplace(name, sy::Vec2{img->pixelInset.width, img->pixelInset.height}).first;
+  const sy::Vec2 a = it->second;
+  if (a.x == 0.0f || a.y == 0.0f) {
+    sy::log::error("screen image '" + std::string(name) + "' has a zero-sized inset and cannot be sized to the screen");
+    return img;
+  }
+  guiControl::buttoncalculations(a.x, a.y, ScreenLayout::kPageRes, ScreenLayout::kMinScreen);
+  const float w = static_cast<float>(lw);
+  img->pixelInset = {at.x, at.y, w / guiControl::ydashval, w / guiControl::zval};
+  return img;
+}
+
 void pauseScreen::update() {
+  if (sy::Screen::width() != laidOutW_ || sy::Screen::height() != laidOutH_) layout();
   if (auto p = ScreenLayout::pointerTrigger(ScreenLayout::Trigger::Press)) MovementControl(*p);
 }
 

@@ -5,6 +5,7 @@
 // from the screen width the first time the panel is shown and hit-tests
 // presses itself; every way out restores the time scale and clears the pause.
 
+#include <map>
 #include <string>
 
 #include "core/ScreenLayout.h"
@@ -44,8 +45,18 @@ class pauseScreen : public sy::Component {
     sy::Rect backdrop;
   };
   static Layout layoutFor(int width);
+  // The width the panel is laid out for on a W x H screen: the screen's own
+  // up to a little past 16:9, 1.8 times its height beyond (so a 21:9 screen
+  // does not push the panel off the top).
+  static int layoutWidth(int screenW, int screenH);
+  // Where the panel's anchor goes (screen fractions) so that the panel laid
+  // out for `layoutW` sits in the middle of the screen.
+  static sy::Vec2 centredAnchor(int screenW, int screenH, int layoutW);
 
  private:
   void layout();
+  sy::ScreenImage* sizedFor(const char* name, sy::Vec2 at, int layoutW);
+  int laidOutW_ = 0, laidOutH_ = 0;
+  std::map<std::string, sy::Vec2> authored_;
   ScreenLayout::ButtonSet buttons_;
 };

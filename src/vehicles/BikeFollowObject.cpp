@@ -3,8 +3,13 @@
 #include "platform/Engine.h"
 
 void BikeFollowObject::fixedUpdate() {
-  sy::GameObject* player = sy::Engine::get().findWithTag("Player");
-  if (player) transform().setPosition(player->transform().position() + sy::Vec3(0, 0.5f, 0));
+  static const std::string kPlayer = "Player";
+  sy::GameObject* p = player_.get();
+  if (!p || !p->compareTag(kPlayer) || !p->activeInHierarchy()) {
+    p = sy::Engine::get().findWithTag(kPlayer);
+    player_ = p;
+  }
+  if (p) transform().setPosition(p->transform().position() + sy::Vec3(0, 0.5f, 0));
 }
 
 SY_REGISTER(BikeFollowObject) {}

@@ -9,4 +9,9 @@ class BikeFollowObject : public sy::Component {
   SY_COMPONENT(BikeFollowObject)
  public:
   void fixedUpdate() override;
+
+ private:
+  // The last one found, kept while it is still the live "Player" (a search of
+  // the scene every step would allocate).
+  sy::Ref<sy::GameObject> player_;
 };

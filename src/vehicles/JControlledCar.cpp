@@ -1,6 +1,7 @@
 #include "vehicles/JControlledCar.h"
 
 #include "cameras/camer.h"
+#include "core/RunRecords.h"
 #include "core/courseName.h"
 #include "platform/Effects.h"
 #include "platform/Input.h"
@@ -210,6 +211,7 @@ void JControlledCar::flipCheck() {
   truck::Flip landed = truck::stuntStep(stunt_, grounded, driverSeated());
   if (landed == truck::Flip::None) return;
   sy::log::debug(std::string("stunt ") + truck::flipText(landed));
+  records::recordStunt();
   FlipEffect(truck::flipText(landed));
 }
 

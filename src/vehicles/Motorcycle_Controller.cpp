@@ -107,18 +107,20 @@ void Motorcycle_Controller::touchInput() {
 
 void Motorcycle_Controller::keyboardInput() {
   using sy::Input;
+  // Past the short-string size: made once, not every frame.
+  static const std::string pad2 = "joystick 1 button 2", pad1 = "joystick 1 button 1";
   if (Input::getKeyDown("right")) right = true;
   else if (Input::getKeyUp("right")) right = false;
   if (Input::getKeyDown("left")) left = true;
   else if (Input::getKeyUp("left")) left = false;
   if (Input::getKeyDown("space")) turnAround();
-  if (Input::getKeyDown("up") || Input::getKey("joystick 1 button 2")) {
+  if (Input::getKeyDown("up") || Input::getKey(pad2)) {
     accelerate = true;
     startRoutine("speedup");
   } else if (Input::getKeyUp("up")) {
     accelerate = false;
   }
-  if (Input::getKeyDown("down") || Input::getKey("joystick 1 button 1")) brake = true;
+  if (Input::getKeyDown("down") || Input::getKey(pad1)) brake = true;
   else if (Input::getKeyUp("down")) brake = false;
 }
 

@@ -1,7 +1,5 @@
 #include "vehicles/bikemove.h"
 
-#include <cstdio>
-
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "vehicles/bikemoveRules.h"
@@ -34,11 +32,6 @@ SY_CLASS_FIELD(bikemove, brake);
 SY_CLASS_FIELD(bikemove, levecompletecheck);
 
 namespace {
-std::string oneDecimal(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-  return buf;
-}
 sy::ScreenText* textOf(const char* name) {
   sy::GameObject* o = sy::Engine::get().find(name);
   return o ? o->getComponent<sy::ScreenText>() : nullptr;
@@ -67,7 +60,7 @@ void bikemove::update() {
   tilt();
   if (transform().position().y < -15 && !levelfail) {
     levelfail = true;
-    sy::log::debug("bikemove: fell below -15 at x " + oneDecimal(transform().position().x));
+    sy::log::debug("bikemove: fell below -15 at x " + bikerules::oneDecimal(transform().position().x));
   }
   if (isfinish) {
     sy::Time::setTimeScale(0);
@@ -77,7 +70,7 @@ void bikemove::update() {
 
 void bikemove::showTime() {
   timer += sy::Time::deltaTime();
-  if (tex) tex->text = "TIME :: " + oneDecimal(timer);
+  if (tex) tex->text = "TIME :: " + bikerules::oneDecimal(timer);
 }
 
 void bikemove::gearStep(float frontRpm) {
@@ -111,7 +104,7 @@ void bikemove::driveStep() {
   if (speedtext) {
     sy::Rigidbody* rb = body();
     float speed = rb ? rb->velocity().magnitude() * 3.6f : 0.0f;
-    speedtext->text = "SPEED ::" + oneDecimal(speed) + "km/h";
+    speedtext->text = "SPEED ::" + bikerules::oneDecimal(speed) + "km/h";
   }
 }
 
@@ -130,7 +123,7 @@ void bikemove::onTriggerEnter(sy::Collider& other) {
   if (isfinish || other.gameObject().name() != "Finish") return;
   isfinish = true;
   levecompletecheck += 1;
-  sy::log::debug("bikemove: finish after " + oneDecimal(timer) + " s; next course " +
+  sy::log::debug("bikemove: finish after " + bikerules::oneDecimal(timer) + " s; next course " +
                  std::to_string(levecompletecheck));
 }
 

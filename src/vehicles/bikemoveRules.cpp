@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/Engine.h"
 #include "platform/Gui.h"
@@ -77,6 +78,12 @@ sy::Rect homeRect(int W, int H) {
 sy::Rect levelsRect(int W, int H) {
   return {static_cast<float>(W / 3), static_cast<float>(H / 128), static_cast<float>(W / 10),
           static_cast<float>(H / 20)};
+}
+
+std::string oneDecimal(float v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
+  return buf;
 }
 
 std::string nextLevelScene(int count) {

@@ -54,6 +54,9 @@ sy::Rect nextLevelRect(int W, int H);
 sy::Rect homeRect(int W, int H);
 sy::Rect levelsRect(int W, int H);
 
+// "12.3": the one-decimal form of the time and speed texts.
+std::string oneDecimal(float v);
+
 // The scene "NEXT LEVEL" loads for a finish count: "LEVEL" + count while
 // such a course exists, "LEVELS" past the last one.
 std::string nextLevelScene(int count);

@@ -1,7 +1,5 @@
 #include "vehicles/newbikeFinish.h"
 
-#include <cstdio>
-
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "vehicles/bikemove.h"
@@ -19,11 +17,6 @@ SY_REGISTER(newbikeFinish) {
 }
 
 namespace {
-std::string oneDecimal(float v) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.1f", static_cast<double>(v));
-  return buf;
-}
 sy::ScreenText* textOf(const char* name) {
   sy::GameObject* o = sy::Engine::get().find(name);
   return o ? o->getComponent<sy::ScreenText>() : nullptr;
@@ -38,15 +31,15 @@ void newbikeFinish::start() {
 
 void newbikeFinish::update() {
   timer += sy::Time::deltaTime();
-  if (tex) tex->text = "TIME :: " + oneDecimal(timer);
+  if (tex) tex->text = "TIME :: " + bikerules::oneDecimal(timer);
   if (speedtext) {
     const sy::Rigidbody* rb = gameObject().getComponent<sy::Rigidbody>();
-    speedtext->text = "SPEED ::" + oneDecimal(rb ? rb->velocity().magnitude() * 3.6f : 0.0f) + "km/h";
+    speedtext->text = "SPEED ::" + bikerules::oneDecimal(rb ? rb->velocity().magnitude() * 3.6f : 0.0f) + "km/h";
   }
   if (!courseRules) return;
   if (transform().position().y < fallHeight && !levelfail) {
     levelfail = true;
-    sy::log::debug(gameObject().name() + ": fell below " + oneDecimal(fallHeight));
+    sy::log::debug(gameObject().name() + ": fell below " + bikerules::oneDecimal(fallHeight));
   }
   if (isfinish) {
     sy::Time::setTimeScale(0);
@@ -59,7 +52,7 @@ void newbikeFinish::onTriggerEnter(sy::Collider& other) {
   if (!courseRules || isfinish || other.gameObject().name() != "Finish") return;
   isfinish = true;
   bikemove::levecompletecheck += 1;
-  sy::log::debug(gameObject().name() + ": finish after " + oneDecimal(timer) + " s; next course " +
+  sy::log::debug(gameObject().name() + ": finish after " + bikerules::oneDecimal(timer) + " s; next course " +
                  std::to_string(bikemove::levecompletecheck));
 }
 

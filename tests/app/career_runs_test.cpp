@@ -48,7 +48,8 @@ class CareerRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs `scene` with a script from tests/scripts (or a script text when it holds a newline).
+  // Runs `scene` (the start-up scene when empty) with a script from tests/scripts (or a
+  // script text when it holds a newline).
   GameRun drive(const std::string& script, const std::string& scene, const std::string& extra = "") {
     std::string input = std::string(STUNTYARD_SOURCE_DIR) + "/tests/scripts/" + script;
     if (script.find('\n') != std::string::npos) {
@@ -57,8 +58,8 @@ class CareerRun : public ::testing::Test {
     }
     const fs::path dump = dir_ / "dump.json", log = dir_ / "run.log";
     testsupport::Process p = testsupport::runCommand(
-        testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") + " --headless --quiet --scene " +
-        scene + " --data-dir '" + (dir_ / "data").string() + "' --input '" + input + "' --dump '" +
+        testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") + " --headless --quiet" +
+        (scene.empty() ? std::string() : " --scene " + scene) + " --data-dir '" + (dir_ / "data").string() + "' --input '" + input + "' --dump '" +
         dump.string() + "' --log '" + log.string() + "' " + extra);
     GameRun r;
     r.code = p.code;
@@ -151,4 +152,70 @@ TEST_F(CareerRun, KeyboardIgnoredOnATouchDevice) {
   const nlohmann::json* truck = r.player();
   ASSERT_NE(truck, nullptr);
   EXPECT_NEAR((*truck)["position"][0].get<double>(), 0.0, 0.5);
+}
+
+TEST_F(CareerRun, NextAfterTheFinishAsksTheGarageForTheFollowingCourse) {
+  GameRun r = drive("career3_next.txt", "Level3");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_NE(r.out.find("scenes: Level3 levelcom vehicleselection"), std::string::npos) << r.out;
+  EXPECT_EQ(r.dump["scene"], "vehicleselection");
+  EXPECT_EQ(r.field("Levels.levelname"), "Level4");
+  EXPECT_EQ(r.field("Motorcycle_Controller.CurrentLevel"), 4);
+  EXPECT_EQ(r.dump["settings"].value("LevelsUnlocked", -1), 4);
+}
+
+TEST_F(CareerRun, FromTheMainMenuIntoTheFirstCourseWithTheStuntTruck) {
+  // Held at the help screen first: arriving from the garage freezes Level1 until it is tapped.
+  GameRun held = drive("road_career_drive.txt", "", "--frames 35");
+  ASSERT_EQ(held.code, 0) << held.out;
+  EXPECT_NE(held.out.find("final scene: Level1, time scale 0"), std::string::npos) << held.out;
+  GameRun r = drive("road_career_drive.txt", "");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_NE(r.out.find("scenes: Boot gameConfigs Menu LoadingScene SelectLevel vehicleselection Level1"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.dump["scene"], "Level1");
+  EXPECT_EQ(r.field("Onbtnclick.selectedbike"), "truck1");
+  // The stunt pack's truck, run by the stunt controller, on course 1.
+  EXPECT_EQ(r.field("Motorcycle_Controller.mee"), "monsterbike");
+  EXPECT_EQ(r.field("Motorcycle_Controller.CurrentLevel"), 1);
+  EXPECT_EQ(r.field("camer.helpDisplayed"), true);
+  const nlohmann::json* truck = r.player();
+  ASSERT_NE(truck, nullptr);
+  EXPECT_GT((*truck)["position"][0].get<double>(), 20.0);
+  EXPECT_TRUE(r.frames("crash: ").empty());
+}
+
+TEST_F(CareerRun, PauseOverlayFreezesTheCourseUntilResumed) {
+  auto truckX = [](const GameRun& r) {
+    const nlohmann::json* truck = r.player();
+    return truck ? (*truck)["position"][0].get<double>() : -1e9;
+  };
+  GameRun early = drive("career2_pause.txt", "Level2", "--frames 230");
+  GameRun late = drive("career2_pause.txt", "Level2", "--frames 259");
+  ASSERT_EQ(early.code, 0) << early.out;
+  ASSERT_EQ(late.code, 0) << late.out;
+  EXPECT_NE(late.out.find("final scene: Level2, time scale 0"), std::string::npos) << late.out;
+  EXPECT_GT(early.frames("interstitial requested: pause").size(), 0u);
+  EXPECT_DOUBLE_EQ(truckX(early), truckX(late)) << "nothing moves while paused";
+  GameRun resumed = drive("career2_pause.txt", "Level2");
+  ASSERT_EQ(resumed.code, 0) << resumed.out;
+  EXPECT_NE(resumed.out.find("final scene: Level2, time scale 1"), std::string::npos) << resumed.out;
+  EXPECT_GT(truckX(resumed), truckX(late) + 10);
+}
+
+TEST_F(CareerRun, TouchControlCollidersReachPastThePedalPictures) {
+  // The bottom-right corner, outside the throttle picture: the ray from the
+  // camera meets "forward_control" there. Higher up the screen nothing drives.
+  GameRun corner = drive("5 tap 973 588\n30 touch begin 1 1278 12\n300 quit\n", "Level1",
+                         "--set Motorcycle_Controller.onTouchDevice=true");
+  GameRun sky = drive("5 tap 973 588\n30 touch begin 1 1200 500\n300 quit\n", "Level1",
+                      "--set Motorcycle_Controller.onTouchDevice=true");
+  ASSERT_EQ(corner.code, 0) << corner.out;
+  ASSERT_EQ(sky.code, 0) << sky.out;
+  ASSERT_NE(corner.player(), nullptr);
+  ASSERT_NE(sky.player(), nullptr);
+  EXPECT_GT((*corner.player())["position"][0].get<double>(), 20.0);
+  EXPECT_NEAR((*sky.player())["position"][0].get<double>(), 0.0, 0.5);
 }

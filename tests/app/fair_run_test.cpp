@@ -199,3 +199,27 @@ TEST_F(FairRun, TheConsoleShowsWarningsUnlessVerboseTheLogFileKeepsAll) {
   ASSERT_EQ(again.code, 0) << again.out;
   EXPECT_TRUE(fs::exists(dir_ / "plain" / "stuntyard.previous.log"));
 }
+
+TEST_F(FairRun, ShareSavesAPictureToThePicturesFolder) {
+  const fs::path pictures = dir_ / "Pictures";  // not there yet: share makes it
+  testsupport::Process p = testsupport::runCommand(
+      "SDL_VIDEODRIVER=offscreen XDG_PICTURES_DIR='" + pictures.string() + "' " +
+      testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") +
+      " --scene levelcom --size 800x480 --frame-time 0.0166667 --set camer.LevelName=VelkLevel-1 --data-dir '" +
+      (dir_ / "data").string() + "' --input '" + STUNTYARD_SOURCE_DIR + "/tests/scripts/levelcom_share.txt' --log '" +
+      (dir_ / "share.log").string() + "' --quiet");
+  if (p.out.find("no GL") != std::string::npos || p.out.find("could not open") != std::string::npos)
+    GTEST_SKIP() << "no window can be opened here: " << p.out;
+  ASSERT_EQ(p.code, 0) << p.out;
+  std::vector<fs::path> shots;
+  if (fs::exists(pictures))
+    for (const auto& e : fs::directory_iterator(pictures)) shots.push_back(e.path());
+  ASSERT_EQ(shots.size(), 1u) << p.out;
+  EXPECT_EQ(shots[0].extension(), ".png");
+  EXPECT_EQ(shots[0].filename().string().rfind("stuntyard-VelkLevel-1-", 0), 0u) << shots[0];
+  EXPECT_GT(fs::file_size(shots[0]), 1000u);
+  // The player is told where it went.
+  std::ifstream log(dir_ / "share.log");
+  std::string all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("Picture saved to " + shots[0].string()), std::string::npos) << all;
+}

@@ -165,7 +165,7 @@ TEST_F(MenusRun, FreeRideTrucksOwnPausePanelLeadsHome) {
   EXPECT_EQ(paused.object("pausemenu"), nullptr) << "one pause system per scene";
   MenuRun home = run(script("freeride_pause.txt"), "data2");
   ASSERT_EQ(home.code, 0) << home.out;
-  EXPECT_NE(home.out.find("scenes: gameConfigs Menu LoadingScene MainScene_Stunts Menu"), std::string::npos) << home.out;
+  EXPECT_NE(home.out.find("scenes: Boot gameConfigs Menu LoadingScene MainScene_Stunts Menu"), std::string::npos) << home.out;
   EXPECT_EQ(home.dump["timeScale"], 1.0);
   EXPECT_NE(home.out.find(" 0 errors"), std::string::npos) << "the arena has no course number, by design";
 }
@@ -173,7 +173,7 @@ TEST_F(MenusRun, FreeRideTrucksOwnPausePanelLeadsHome) {
 TEST_F(MenusRun, TwentyCourseListOpensOnlyTheFirstIntoMainLevel) {
   MenuRun r = run(script("road_levellist.txt"));
   ASSERT_EQ(r.code, 0) << r.out;
-  EXPECT_NE(r.out.find("scenes: gameConfigs Menu LevelList Loading MainLevel"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("scenes: Boot gameConfigs Menu LevelList Loading MainLevel"), std::string::npos) << r.out;
   EXPECT_EQ(r.dump["settings"]["CurrentLevel"], 1);
   EXPECT_EQ(r.field("Loading.levelName"), "\"MainLevel\"");
 }

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -28,13 +30,14 @@ class RemoteBoot : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the shipped game from its first scene; the dump of the last frame.
-  nlohmann::json run(const std::string& configUrl, const std::string& listUrl, int frames) {
+  nlohmann::json run(const std::string& configUrl, const std::string& listUrl, int frames,
+                     const std::string& extra = "") {
     std::string dump = (dir_ / "dump.json").string();
     testsupport::Process p = testsupport::runCommand(
         testsupport::gameCommand(STUNTYARD_SOURCE_DIR "/assets") + " --headless --quiet --data-dir '" +
         (dir_ / "data").string() + "' --log '" + (dir_ / "run.log").string() + "' --frames " +
         std::to_string(frames) + " --set LoadXML.configURL=" + configUrl +
-        " --set loadMoreGames.moreGamesURL=" + listUrl + " --dump '" + dump + "'");
+        " --set loadMoreGames.moreGamesURL=" + listUrl + " --dump '" + dump + "' " + extra);
     EXPECT_EQ(p.code, 0) << p.out;
     return testsupport::readJson(dump);
   }
@@ -43,13 +46,20 @@ class RemoteBoot : public ::testing::Test {
       if (o["name"] == name) return true;
     return false;
   }
+  std::string logText() const {
+    std::ifstream in(dir_ / "run.log");
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
   fs::path dir_;
 };
 
 TEST_F(RemoteBoot, WithTheLocalServerTheMenuShowsWhatTheConfigurationPublished) {
   testsupport::DevServer server;
   ASSERT_TRUE(server.running());
-  nlohmann::json j = run(server.url("gameconfigs.xml"), server.url("moregames.xml"), 300);
+  // A player's tap on the more-games icon once the menu is up.
+  std::string script = (dir_ / "tap.txt").string();
+  std::ofstream(script) << "280 press moreGames\n";
+  nlohmann::json j = run(server.url("gameconfigs.xml"), server.url("moregames.xml"), 300, "--input '" + script + "'");
   ASSERT_FALSE(j.is_discarded());
   EXPECT_EQ(j["scene"], "Menu");
   const auto& f = j["fields"];
@@ -70,6 +80,9 @@ TEST_F(RemoteBoot, WithTheLocalServerTheMenuShowsWhatTheConfigurationPublished) 
   EXPECT_TRUE(hasObject(j, "promo"));
   EXPECT_TRUE(hasObject(j, "moreGames"));
   EXPECT_TRUE(hasObject(j, "EventManager"));  // kept from the first scene
+  std::string log = logText();
+  EXPECT_NE(log.find("more games: https://example.com/game-one"), std::string::npos) << log;
+  EXPECT_NE(log.find("more games requested"), std::string::npos) << log;
 }
 
 TEST_F(RemoteBoot, WithTheServerRefusingTheMenuIsReachedAtOnceWithStartValues) {

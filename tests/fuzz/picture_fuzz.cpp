@@ -8,12 +8,13 @@
 #include "platform/Image.h"
 #include "platform/Log.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  sy::log::setConsole(false);
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Once, here rather than in LLVMFuzzerInitialize: the seed replay calls only this.
+  static const bool ready = [] {
+    sy::log::setConsole(false);
+    return true;
+  }();
+  (void)ready;
   sy::Image img;
   std::string error;
   sy::decodePng(data, size, img, error);

@@ -11,14 +11,15 @@
 #include "platform/Log.h"
 #include "platform/SceneBuilder.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  sy::log::setConsole(false);
-  // Templates and packs resolve against the engine fixtures.
-  sy::Engine::get().setAssetRoot(STUNTYARD_FIXTURE_DIR "/engine");
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Once, here rather than in LLVMFuzzerInitialize: the seed replay calls only this.
+  static const bool ready = [] {
+    sy::log::setConsole(false);
+    // Templates and packs resolve against the engine fixtures.
+    sy::Engine::get().setAssetRoot(STUNTYARD_FIXTURE_DIR "/engine");
+    return true;
+  }();
+  (void)ready;
   std::string text(reinterpret_cast<const char*>(data), size);
   sy::SceneBuilder b(sy::Engine::get());
   std::vector<std::unique_ptr<sy::GameObject>> roots;

@@ -346,3 +346,18 @@ TEST_F(BikeTest, TouchDeviceSwitchesToTouchInput) {
   steps(1);
   EXPECT_FALSE(bike->accelerate);
 }
+
+TEST_F(BikeTest, LayerRulesComeBackOnTheFirstFrameAfterAReset) {
+  // Whatever resets the ignored pairs after a load (the engine does on every
+  // load), the course's first frame sets the rider and truck apart again.
+  sy::Engine& e = sy::Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("Level3"));
+  const int moto = sy::layerIndex("Motorcycle"), rider = sy::layerIndex("Ragdoll");
+  sy::Physics::ignoreLayerCollision(moto, rider, false);
+  sy::Physics::ignoreLayerCollision(moto, moto, false);
+  sy::Physics::ignoreLayerCollision(rider, rider, false);
+  steps(1);
+  EXPECT_TRUE(sy::Physics::getIgnoreLayerCollision(moto, rider));
+  EXPECT_TRUE(sy::Physics::getIgnoreLayerCollision(moto, moto));
+  EXPECT_TRUE(sy::Physics::getIgnoreLayerCollision(rider, rider));
+}

@@ -6,6 +6,8 @@
 // physics, tweens and the GUI pass installed and the class-wide fields at
 // their start values.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,7 +49,7 @@ class BikeTest : public ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     root_ = fs::temp_directory_path() /
-            ("sy_bike_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("sy_bike_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_);
     fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "templates", root_ / "templates");

@@ -30,13 +30,29 @@ TEST(CourseTimerHudText, StarsFollowTheRatingTable) {
     EXPECT_EQ(CourseTimerHud::starsNow(c.course, c.m, c.s), c.stars) << c.course << " " << c.m << ":" << c.s;
 }
 
-TEST(CourseTimerHudText, LayoutFollowsTheWidth) {
-  CourseTimerHud::Layout a = CourseTimerHud::layout(1280);
+TEST(CourseTimerHudText, LayoutFollowsTheScreen) {
+  CourseTimerHud::Layout a = CourseTimerHud::layout(1280, 720);
   EXPECT_EQ(a.plate, sy::Rect(530, 14, 220, 64));
   EXPECT_EQ(a.fontSize, 36);
-  CourseTimerHud::Layout b = CourseTimerHud::layout(640);
+  CourseTimerHud::Layout b = CourseTimerHud::layout(640, 360);
   EXPECT_EQ(b.plate, sy::Rect(265, 7, 110, 32));
   EXPECT_EQ(b.fontSize, 18);
+  // 21:9 scales by the height, portrait by the width: centred, and inside the screen.
+  struct Case {
+    int w, h;
+    float k;
+  } cases[] = {{2560, 1080, 1.5f}, {720, 1280, 0.5625f}, {3840, 2160, 3.0f}, {800, 480, 0.625f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    CourseTimerHud::Layout l = CourseTimerHud::layout(c.w, c.h);
+    EXPECT_NEAR(l.plate.width, 220 * c.k, 0.01f);
+    EXPECT_NEAR(l.plate.x + l.plate.width / 2, c.w / 2.0f, 0.01f);
+    EXPECT_LE(l.stars[2].xMax(), static_cast<float>(c.w));
+    CourseTimerHud::Banner b = CourseTimerHud::bannerLayout(c.w, c.h);
+    EXPECT_GE(b.plate.x, 0.0f);
+    EXPECT_LE(b.plate.xMax(), static_cast<float>(c.w));
+    EXPECT_LE(b.plate.yMax(), static_cast<float>(c.h));
+  }
   for (int i = 0; i < 3; ++i) {
     // Inside the plate, side by side.
     EXPECT_GE(a.stars[i].x, a.plate.x);

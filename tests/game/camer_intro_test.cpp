@@ -318,3 +318,20 @@ TEST_F(CamerIntro, ThrottlePullsBackAndReleaseComesClose) {
   frames(3);
   EXPECT_FLOAT_EQ(cam->camview1.z, z);
 }
+
+TEST(CamerView, PortraitWidensTheViewLandscapeKeepsIt) {
+  struct Case {
+    int w, h;
+    float want;
+  } cases[] = {{1280, 720, 60}, {2560, 1080, 60}, {800, 600, 60}, {1000, 1000, 75.18f}, {720, 1280, 107.69f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    const float fov = camer::fittedFov(60, c.w, c.h);
+    EXPECT_NEAR(fov, c.want, 0.1f);
+    // However tall the screen, the view to the sides is at least a 4:3 one's.
+    const float aspect = static_cast<float>(c.w) / c.h;
+    const float halfW = std::atan(std::tan(fov * 0.5f * 3.14159265f / 180) * aspect);
+    EXPECT_GE(halfW, std::atan(std::tan(30 * 3.14159265f / 180) * 4.0f / 3.0f) - 1e-3f);
+  }
+  EXPECT_LE(camer::fittedFov(60, 100, 2000), 120.0f) << "capped for absurd shapes";
+}

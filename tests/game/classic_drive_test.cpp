@@ -189,18 +189,26 @@ TEST_F(ClassicDrive, EveryColliderEnteringTheFinishStillCountsOne) {
 }
 
 TEST_F(ClassicDrive, FallBelowTheCourseFreezesBehindReset) {
-  for (const char* tpl : {"GearBike", "MeshBike"}) {
-    SCOPED_TRACE(tpl);
+  struct Case {
+    const char* tpl;
+    const char* scene;  // ClassicYard is in the build list, the other one is not
+  } cases[] = {{"GearBike", "ClassicYard"}, {"MeshBike", "ClassicYard"}, {"GearBike", "ClassicYardOffList"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.tpl) + " in " + c.scene);
     SetUp();
-    sy::GameObject* bike = spawn(tpl, -60, std::string(tpl) == "MeshBike");  // off the ground's end
+    sy::Engine& e = sy::Engine::get();
+    ASSERT_TRUE(e.loadSceneNow(c.scene));
+    // Off the ground's end.
+    sy::GameObject* bike = e.instantiate("classic/" + std::string(c.tpl), {-60, 0.6f, 0},
+                                         std::string(c.tpl) == "MeshBike" ? sy::Quat::euler(0, 90, 0) : sy::Quat{});
     ASSERT_NE(bike, nullptr);
-    sy::Ref<sy::GameObject> marker = sy::Engine::get().createObject("reload marker");
+    sy::Ref<sy::GameObject> marker = e.createObject("reload marker");
     for (int i = 0; i < 400 && sy::Time::timeScale() > 0; ++i) frames(1);
     EXPECT_LT(bike->transform().position().y, -15);
     EXPECT_EQ(sy::Time::timeScale(), 0.0f);
     tapGui(bikerules::resetRect(1280, 720));
     EXPECT_FALSE(marker) << "Reset did not reload the course";
-    EXPECT_EQ(sy::Engine::get().sceneName(), "ClassicYard");
+    EXPECT_EQ(e.sceneName(), c.scene);
     EXPECT_EQ(sy::Time::timeScale(), 1.0f);
   }
 }

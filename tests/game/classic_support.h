@@ -6,6 +6,8 @@
 // templates are tested. Physics and the GUI pass are installed and the
 // class-wide flags start cleared.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,7 +46,7 @@ class ClassicTest : public ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     root_ = fs::temp_directory_path() /
-            ("sy_classic_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("sy_classic_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_);
     fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "templates", root_ / "templates");

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "course/MovingTrain.h"
+#include "course/truckCarrier.h"
 #include "truck_support.h"
 
 using sy::Engine;
@@ -59,6 +60,38 @@ TEST_F(Carry, TruckRidesMovingPiecesWithoutSlidingSinkingOrShaking) {
     EXPECT_GT(lastRel.y, rest.y - 0.05f) << "does not sink into it";
     EXPECT_LT(worstStepJump, 0.06f) << "no shaking from frame to frame";
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Carry, BargeSailsWithTheTruckOnBoardAndLetsItOffAtTheFarBank) {
+  ASSERT_TRUE(Engine::get().loadSceneNow("Carry"));
+  sy::GameObject* barge = Engine::get().instantiate("pieces/Barge", {0, 0, 100}, sy::Quat{});
+  ASSERT_NE(barge, nullptr);
+  auto* carrier = barge->getComponentInChildren<truckCarrier>();
+  ASSERT_NE(carrier, nullptr);
+  // On the deck, just short of the closed front gate.
+  sy::GameObject* truck = Engine::get().instantiate("monsterbike", {0, 1.2f, 100 + 8.0f}, sy::Quat{});
+  ASSERT_NE(truck, nullptr);
+  const float dt = 1.0f / 60;
+  int n = 0;
+  while (!carrier->collidedOnce && n++ < 120) steps(1, dt);
+  ASSERT_TRUE(carrier->collidedOnce) << "the wheels boarded it";
+  steps(90, dt);  // settled on its springs; the barge waits 2 s before the gate rises
+  const float deckY = truck->transform().position().y;
+  float lowest = deckY;
+  n = 0;
+  while (!carrier->frontGateOpen && n++ < 1200) {
+    steps(1, dt);
+    lowest = std::min(lowest, truck->transform().position().y);
+  }
+  ASSERT_TRUE(carrier->frontGateOpen);
+  // The back gate pushed it across the river with the barge, on the deck all the way.
+  EXPECT_GT(truck->transform().position().z, 100 + 8.0f + 35.0f);
+  EXPECT_GT(lowest, deckY - 0.1f) << "never sank into the deck or the water";
+  EXPECT_EQ(truck->transform().position().x, 0.0f) << "the trucks are held in x; the barge drifts under it";
 }
 
 }  // namespace

@@ -45,6 +45,19 @@ TEST_F(Hazards, FallingCubeDropsFourTenthsOfASecondAfterAWheelContact) {
   EXPECT_LT(object("Cube")->transform().position().y, y0 - 0.5f) << "pushed down and falling";
 }
 
+TEST_F(Hazards, FallingCubeWithNoWaitDropsOnTheNextFrame) {
+  for (float wait : {0.0f, -2.0f, NAN}) {
+    SCOPED_TRACE(wait);
+    ASSERT_TRUE(load("Hazards"));
+    auto* cube = piece<fallingCube>("Cube");
+    cube->secsToWait = wait;
+    touch(*cube, stranger("front wheel"));
+    EXPECT_FALSE(hasBody("Cube"));
+    frames(1);
+    EXPECT_TRUE(hasBody("Cube"));
+  }
+}
+
 TEST_F(Hazards, OnlyTheWheelsSetOffTheFallingPieces) {
   for (const char* name : {"body", "Front Wheel", "back wheel", "front wheel "}) {
     SCOPED_TRACE(name);

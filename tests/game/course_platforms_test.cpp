@@ -74,6 +74,13 @@ TEST_F(Platforms, ASecondWheelContactOnTheBargeChangesNothing) {
   EXPECT_NEAR(x("Barge"), 3.0f, 1e-4f);
 }
 
+TEST_F(Platforms, AWheelBallLandingOnTheBargeBoardsIt) {
+  auto* barge = piece<truckCarrier>("Barge");
+  object("DropOnBarge")->setActive(true);
+  int n = framesUntil([&] { return barge->collidedOnce; }, 120);
+  EXPECT_LT(n, 120);
+}
+
 TEST_F(Platforms, BargeAlreadyPastItsTargetOpensOnTheSixtiethFrameWithoutMoving) {
   auto* barge = piece<truckCarrier>("FarBarge");
   touch(*barge, stranger("front wheel"));

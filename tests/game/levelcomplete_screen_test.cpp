@@ -14,6 +14,9 @@
 #include "core/levelCompleteRules.h"
 #include "platform/Log.h"
 #include "screens/gamewin.h"
+#include "screens/ResultOverlay.h"
+#include "core/RunRecords.h"
+#include "vehicles/JControlledCar.h"
 #include "screens/gamewin1.h"
 #include "screens/textureAllign1.h"
 #include "screens/textureAllign11.h"
@@ -146,10 +149,11 @@ TEST_F(LevelComplete, LabelsAppearAfterThreeSeconds) {
   gamewin* g = Engine::get().findComponent<gamewin>();
   frames(178);  // 2.98 s since the first GUI pass
   EXPECT_FALSE(g->hidegui);
-  EXPECT_EQ(sy::Gui::lastPassStats().texts, 0);
+  // Only the run's time and the course's best so far.
+  EXPECT_EQ(sy::Gui::lastPassStats().texts, 2);
   frames(3);
   EXPECT_TRUE(g->hidegui);
-  EXPECT_EQ(sy::Gui::lastPassStats().texts, 2);
+  EXPECT_EQ(sy::Gui::lastPassStats().texts, 4);
   EXPECT_EQ(gamewin::levelscore, 500);
   EXPECT_EQ(g->totalscore, 5000);
 }
@@ -325,24 +329,68 @@ TEST_F(LevelComplete, ReplayWithNoCourseToGoBackToStays) {
   EXPECT_EQ(cap.count(sy::log::Level::Warning), 1u);
 }
 
-TEST_F(LevelComplete, OtherButtonsOnlyWriteTheirLines) {
+TEST_F(LevelComplete, LeaderboardAchievementsAndShareButtons) {
+  camer::LevelName = "VelkLevel-1";
+  camer::displaySeconds = 40;
   open("levelcom");
   seconds(3.5f);
+  gamewin* g = Engine::get().findComponent<gamewin>();
+  ResultOverlay* overlay = g->gameObject().getComponent<ResultOverlay>();
+  ASSERT_NE(overlay, nullptr);
   struct Case {
     const char* button;
     const char* line;
-  } cases[] = {{"Achivements", "this is acchivements Btn"},
-               {"LBoard", "this is leader board Btn"},
-               {"ShareonFB", "this is facebook Btn"}};
+    ResultOverlay::Panel panel;
+  } cases[] = {{"Achivements", "this is acchivements Btn", ResultOverlay::Panel::Achievements},
+               {"LBoard", "this is leader board Btn", ResultOverlay::Panel::Board},
+               {"ShareonFB", "this is facebook Btn", ResultOverlay::Panel::None}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
     sy::log::Capture cap;
     tap(centreOf(c.button));
-    EXPECT_TRUE(cap.contains(sy::log::Level::Debug, c.line)) << c.button;
+    EXPECT_TRUE(cap.contains(sy::log::Level::Debug, c.line));
+    EXPECT_EQ(overlay->panel(), c.panel);
     EXPECT_EQ(scene(), "levelcom");
+    // A panel takes the next tap, wherever it lands, to close; the buttons
+    // under it do nothing meanwhile.
+    tap(centreOf("Homebtn"));
+    EXPECT_EQ(overlay->panel(), ResultOverlay::Panel::None);
+    EXPECT_EQ(scene(), c.panel == ResultOverlay::Panel::None ? "Menu" : "levelcom");
+    if (scene() != "levelcom") {
+      open("levelcom");
+      seconds(3.5f);
+      g = Engine::get().findComponent<gamewin>();
+      overlay = g->gameObject().getComponent<ResultOverlay>();
+    }
   }
-  tap(centreOf("Moregames"));
-  tap(centreOf("Google"));
-  EXPECT_EQ(scene(), "levelcom");
+}
+
+TEST_F(LevelComplete, ShareWithoutAWindowSaysSo) {
+  open("levelcom");
+  seconds(3.5f);
+  sy::log::Capture cap;
+  tap(centreOf("ShareonFB"));
+  ResultOverlay* overlay = Engine::get().findComponent<ResultOverlay>();
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_EQ(overlay->message(), "Sharing needs the game's window");
+  EXPECT_FALSE(cap.containsSubstring("Picture saved"));
+}
+
+TEST_F(LevelComplete, AFinishUpdatesTheBestTimesBoard) {
+  camer::LevelName = "VelkLevel-1";
+  Motorcycle_Controller::CurrentLevel = 1;
+  struct Run {
+    int totalSeconds;
+    int best;
+  } runs[] = {{-44, 44}, {-52, 44}, {-38, 38}};
+  for (const Run& r : runs) {
+    SCOPED_TRACE(r.totalSeconds);
+    JControlledCar::totalSeconds = r.totalSeconds;
+    open("levelcom");
+    EXPECT_EQ(Settings::getInt("sy.best.VelkLevel-1"), r.best);
+    EXPECT_EQ(records::board("VelkLevel-1")[0].seconds, r.best);
+  }
+  EXPECT_EQ(records::bestStars("VelkLevel-1"), 3);
 }
 
 // --- gamewin1 ---------------------------------------------------------------------

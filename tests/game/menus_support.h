@@ -3,6 +3,8 @@
 // screen scenes copied into a scratch asset folder next to stand-ins for the
 // scenes they lead to, on a fresh store.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,7 +27,7 @@ class MenuTest : public camtest::CourseTest {
   void SetUp() override {
     CourseTest::SetUp();
     root_ = fs::temp_directory_path() /
-            ("sy_menu_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            ("sy_menu_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "scenes");
     fs::create_directory_symlink(fs::path(STUNTYARD_ASSET_DIR) / "art", root_ / "art");

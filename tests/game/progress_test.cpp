@@ -1,6 +1,8 @@
 // Stored progress as the lists and garages read it: open courses, truck
 // thresholds and flags, clamping of a damaged count.
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -14,7 +16,7 @@ class ProgressStore : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("sy_progress_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("sy_progress_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir_);
     sy::Settings::open(dir_.string());
   }

@@ -96,7 +96,7 @@ TEST_F(LoadXMLTest, EveryFailureReachesGameConfigsWithOneClearWarning) {
     std::string url;
     std::string warning;               // part of the one warning
     std::function<void()> expectState;  // what the document still set
-    long totalTimeoutMs = 15000;
+    long totalTimeoutMs = 10000;  // the client's own
   } cases[] = {
       {"closed port", remotet::refusedUrl("gameconfigs.xml"), "XML error: remote configuration not loaded: GET http://",
        expectStartValues},

@@ -166,6 +166,46 @@ TEST_F(PhysicsKit, AMaximumForceCapsTheDrive) {
   EXPECT_GT(k.suspensionJoint->currentPosition().y, 0.15f);
 }
 
+// Tuning panels offer negative values; at the joint they count as 0, with
+// one warning per joint, instead of a damper that pumps energy in.
+TEST_F(PhysicsKit, NegativeDamperOrMaximumForceCountAsZero) {
+  struct Case {
+    float damper, maxForce;
+    float zeroDamper, zeroForce;  // the same joint with the negative part at 0
+  };
+  const Case cases[] = {{-80, 1e30f, 0, 1e30f}, {80, -50, 80, 0}, {-5, -5, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.damper << " " << c.maxForce);
+    auto run = [](float damper, float maxForce, size_t* warnings) {
+      eng().reset();
+      sy::Physics::install();
+      sy::log::Capture cap;
+      Kit k = kit(0.3f, {0, 0.1f, 0}, 2000, damper);
+      k.suspensionJoint->yDrive.maximumForce = maxForce;
+      k.suspension->addForce({0, 300, 0}, sy::ForceMode::Impulse);
+      float worst = 0;
+      for (int i = 0; i < 300; ++i) {
+        steps(1);
+        worst = std::max(worst, k.suspension->velocity().magnitude());
+      }
+      if (warnings) *warnings = cap.count(sy::log::Level::Warning);
+      return std::pair{k.suspensionJoint->currentPosition().y, worst};
+    };
+    size_t warnings = 0;
+    auto negative = run(c.damper, c.maxForce, &warnings);
+    auto zero = run(c.zeroDamper, c.zeroForce, nullptr);
+    EXPECT_EQ(negative.first, zero.first);
+    EXPECT_EQ(negative.second, zero.second);
+    EXPECT_TRUE(std::isfinite(negative.second));
+    EXPECT_LT(negative.second, 200);
+    EXPECT_EQ(warnings, 1u);
+  }
+  sy::log::Capture cap;
+  kit(0.3f, {0, 0.1f, 0}, 2000, 80);
+  steps(10);
+  EXPECT_EQ(cap.count(sy::log::Level::Warning), 0u);
+}
+
 TEST_F(PhysicsKit, TheWheelSpinsAboutZAndStaysOnItsSuspension) {
   Kit k = kit(0.3f, {0, 0.1f, 0}, 2000, 80);
   steps(100);

@@ -3,6 +3,8 @@
 // game's own work per frame (physics, the truck, cameras, HUD, GUI, tweens,
 // input), shared by the allocation test and the frame benchmark.
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -23,7 +25,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 // renderer come with it).
 inline bool start(const std::string& assetDir, const std::string& scene = "VelkLevel-1", bool windowed = false) {
   sy::log::setConsole(false);
-  sy::Settings::open((std::filesystem::temp_directory_path() / "sy_course_frames").string());
+  sy::Settings::open((std::filesystem::temp_directory_path() / ("sy_course_frames_" + std::to_string(::getpid()))).string());
   sy::Engine& e = sy::Engine::get();
   e.reset();
   e.setAssetRoot(assetDir);

@@ -450,6 +450,7 @@ def settings():
          "components": [{"type": "ScreenImage", "texture": "menu/btn_home_big", "pixelInset": [0, 0, 150, 150],
                          "color": WHITE}]},
         {"name": "Settings", "components": [{"type": "setting"}]},
+        {"name": "KeyBindings", "components": [{"type": "KeyBindingsPanel"}]},
     ], "Settings: sound on/off and home. Rows added later go below the icons.")
 
 

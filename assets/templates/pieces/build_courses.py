@@ -76,6 +76,11 @@ def save_banner():
     o = screen_text("savePointText", [0.5, 0.2, 20], 40, color="#7fd4ff")
     o["components"].append({"type": "ScreenImage", "pixelInset": [0, 0, 320, 160], "color": [0.1, 0.35, 0.7, 0.6],
                             "texture": "panel"})
+    # The banner's own words, riding with it from its lower-left corner (the
+    # banner is a quarter of the screen wide, so this fits at every width).
+    label = screen_text("bannerText", [0, 0, 1], 26, color="#ffffff", anchor="LowerLeft", text="SAVE POINT")
+    label["components"][0]["pixelOffset"] = [14, 12]
+    o["children"] = [label]
     return o
 
 

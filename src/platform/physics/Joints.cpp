@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "platform/Log.h"
 #include "platform/physics/World.h"
@@ -52,17 +53,21 @@ btTransform hingeFrame(const btTransform& f) {
 
 float rad(float deg) { return deg * kDeg2Rad; }
 
-std::vector<float> limitsOf(const Joint& j) {
-  std::vector<float> v;
+// Into `v`, reusing its storage: a joint's limits are compared every step,
+// and a fresh vector each time would allocate per joint per step.
+void limitsOf(const Joint& j, std::vector<float>& v) {
+  v.clear();
   if (auto* h = dynamic_cast<const HingeJoint*>(&j)) {
-    v = {h->useLimits ? 1.0f : 0.0f, h->minAngle, h->maxAngle, h->useMotor ? 1.0f : 0.0f, h->motorTargetVelocity,
-         h->motorForce};
+    const float hv[] = {h->useLimits ? 1.0f : 0.0f, h->minAngle, h->maxAngle, h->useMotor ? 1.0f : 0.0f,
+                        h->motorTargetVelocity, h->motorForce};
+    v.assign(std::begin(hv), std::end(hv));
   } else if (auto* c = dynamic_cast<const ConfigurableJoint*>(&j)) {
-    v = {float(c->xMotion), float(c->yMotion), float(c->zMotion), float(c->angularXMotion), float(c->angularYMotion),
-         float(c->angularZMotion), c->linearLimit.limit, c->linearLimit.bounciness, c->lowAngularXLimit.limit,
-         c->highAngularXLimit.limit, c->angularYLimit.limit, c->angularZLimit.limit};
+    const float cv[] = {float(c->xMotion), float(c->yMotion), float(c->zMotion), float(c->angularXMotion),
+                        float(c->angularYMotion), float(c->angularZMotion), c->linearLimit.limit,
+                        c->linearLimit.bounciness, c->lowAngularXLimit.limit, c->highAngularXLimit.limit,
+                        c->angularYLimit.limit, c->angularZLimit.limit};
+    v.assign(std::begin(cv), std::end(cv));
   }
-  return v;
 }
 
 void applyLimits(Joint::Impl* j, float dt) {
@@ -101,7 +106,7 @@ void applyLimits(Joint::Impl* j, float dt) {
         c->setLimit(3 + i, 1, -1);
     }
   }
-  j->limitsApplied = limitsOf(jt);
+  limitsOf(jt, j->limitsApplied);
 }
 
 }  // namespace
@@ -269,7 +274,9 @@ void refreshJoint(Joint::Impl* j, Rigidbody::Impl* a, Rigidbody::Impl* b, float 
     j->offsetA = a->comOffset;
     j->offsetB = b->comOffset;
   }
-  if (limitsOf(jt) != j->limitsApplied) {
+  static std::vector<float> now;
+  limitsOf(jt, now);
+  if (now != j->limitsApplied) {
     applyLimits(j, dt);
     a->rb->activate(true);
   }
@@ -285,7 +292,17 @@ void driveJoint(const ConfigurableJoint& cj, Joint::Impl* j, Rigidbody::Impl* a,
   bool calculated = false;
   for (int i = 0; i < 3; ++i) {
     const JointDrive& dr = *drives[i];
-    float k = dr.positionSpring, damp = dr.positionDamper;
+    float k = dr.positionSpring, damp = dr.positionDamper, maxF = dr.maximumForce;
+    // A negative damper feeds energy in and blows the bodies apart; a
+    // negative cap is no cap a drive can meet. Both count as 0.
+    if (damp < 0 || maxF < 0) {
+      if (!j->reportedNegativeDrive)
+        log::warning(describe(cj) + ": a negative drive damper or maximum force counts as 0");
+      j->reportedNegativeDrive = true;
+      damp = std::max(damp, 0.0f);
+      maxF = std::max(maxF, 0.0f);
+    }
+    if (maxF == 0) continue;
     if (motion[i] == JointMotion::Locked || !(k > 0 || damp > 0) || !std::isfinite(k) || !std::isfinite(damp)) continue;
     if (!calculated) {
       c->calculateTransforms();
@@ -305,7 +322,6 @@ void driveJoint(const ConfigurableJoint& cj, Joint::Impl* j, Rigidbody::Impl* a,
     float target = cj.targetPosition[i];
     float alpha = (k * dt + damp) * dt * invM;
     float F = (k * (target - p) - (k * dt + damp) * pdot + alpha * j->driveForce[i]) / (1.0f + alpha);
-    float maxF = std::fabs(dr.maximumForce);
     F = std::clamp(F, -maxF, maxF);
     j->driveForce[i] = std::isfinite(F) ? F : 0;
     float J = F * dt;

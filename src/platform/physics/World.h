@@ -194,6 +194,7 @@ struct Joint::Impl {
   float breakForce = 0, breakTorque = 0;
   std::vector<float> limitsApplied;
   bool reportedNoConnected = false, reportedNoBody = false;
+  bool reportedNegativeDrive = false;
   bool broken = false;
   // Joint frames relative to each body's object (world units, object axes),
   // and the centre-of-mass offsets they were last turned into body frames with.

@@ -1,0 +1,100 @@
+// Scene loading against a plain parse of the scene's file: the heaviest
+// truck course loaded headless (built off to the side, then swapped in,
+// creation hooks run) beside nlohmann-json parsing the same text, and a scene
+// of 500 instances of one course piece. Goals: a load within 1.5 times the
+// plain parse; 500 instances within 10 ms.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/Value.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kScene = "VelkLevel-10";
+
+std::string readText(const fs::path& p) {
+  std::ifstream in(p);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void BM_PlainParse(benchmark::State& state) {
+  std::string text = readText(fs::path(STUNTYARD_ASSET_DIR) / "scenes" / (std::string(kScene) + ".json"));
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(text, nullptr, true, true));
+  state.counters["bytes"] = static_cast<double>(text.size());
+}
+
+void BM_ValueParse(benchmark::State& state) {
+  std::string text = readText(fs::path(STUNTYARD_ASSET_DIR) / "scenes" / (std::string(kScene) + ".json"));
+  for (auto _ : state) benchmark::DoNotOptimize(sy::Value::parseJson(text));
+}
+
+void BM_SceneLoad(benchmark::State& state) {
+  sy::log::setConsole(false);
+  sy::Engine& e = sy::Engine::get();
+  e.reset();
+  e.setAssetRoot(STUNTYARD_ASSET_DIR);
+  sy::Physics::install();
+  long objects = 0;
+  for (auto _ : state) {
+    if (!e.loadSceneNow(kScene)) {
+      state.SkipWithError("the course did not load");
+      break;
+    }
+    state.PauseTiming();
+    objects = 0;
+    e.forEachObject([&](sy::GameObject&) { ++objects; });
+    state.ResumeTiming();
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+  e.reset();
+}
+
+// A scratch asset folder: the shipped templates, and a scene of 500 pieces.
+void BM_FiveHundredInstances(benchmark::State& state) {
+  sy::log::setConsole(false);
+  fs::path root = fs::temp_directory_path() / ("sy_scene_bench_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "scenes");
+  fs::create_directory_symlink(fs::path(STUNTYARD_ASSET_DIR) / "templates", root / "templates");
+  fs::create_directory_symlink(fs::path(STUNTYARD_ASSET_DIR) / "art", root / "art");
+  {
+    std::ofstream out(root / "scenes" / "Many.json");
+    out << "{ \"objects\": [\n";
+    for (int i = 0; i < 500; ++i)
+      out << (i ? ",\n" : "") << "  { \"name\": \"Piece" << i << "\", \"template\": \"pieces/Road10\", \"position\": ["
+          << (i % 25) * 12 << ", 0, " << (i / 25) * 12 << "] }";
+    out << "\n] }\n";
+  }
+  sy::Engine& e = sy::Engine::get();
+  e.reset();
+  e.setAssetRoot(root.string());
+  sy::Physics::install();
+  for (auto _ : state)
+    if (!e.loadSceneNow("Many")) {
+      state.SkipWithError("the scene of many pieces did not load");
+      break;
+    }
+  e.reset();
+  fs::remove_all(root);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ValueParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FiveHundredInstances)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
