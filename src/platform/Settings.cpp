@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/Log.h"
+#include "platform/settings/StoreFiles.h"
 
 #include <sqlite3.h>
 
@@ -28,7 +29,6 @@ namespace fs = std::filesystem;
 constexpr int kApplicationId = 0x53545944;  // "STYD"
 constexpr int kSchemaVersion = 1;
 constexpr const char* kFileName = "settings.db";
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 // STRICT keeps each value's kind exactly as bound (an ANY column in a plain
 // table would turn the text "12" into the integer 12).
@@ -269,56 +269,6 @@ Checked openAndInspect(const std::string& file, sqlite3*& db) {
   return c;
 }
 
-std::string utcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
-
-// Renames without ever replacing an existing file.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-  // File systems without RENAME_NOREPLACE: link() fails rather than replace.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
-bool exists(const std::string& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
-}
-
-// Moves the store and its companion files to a fresh "damaged" name.
-bool moveAside(const std::string& file, std::string& aside, std::string& reason) {
-  const std::string base = file + ".damaged-" + utcStamp();
-  for (int n = 1; n < 1000; ++n) {
-    const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
-    bool taken = exists(candidate);
-    for (const char* suffix : kCompanions) taken = taken || exists(candidate + suffix);
-    if (taken) continue;
-    if (!renameNoReplace(file, candidate)) {
-      if (errno == EEXIST) continue;
-      reason = std::strerror(errno);
-      return false;
-    }
-    aside = candidate;
-    for (const char* suffix : kCompanions) {
-      if (exists(file + suffix) && !renameNoReplace(file + suffix, candidate + suffix)) {
-        reason = "cannot move " + file + suffix + ": " + std::strerror(errno);
-        return false;
-      }
-    }
-    return true;
-  }
-  reason = "no free name beside " + base;
-  return false;
-}
-
 bool openLocked(Store& s, const std::string& dir) {
   s.closeLocked();
   std::error_code ec;
@@ -333,7 +283,7 @@ bool openLocked(Store& s, const std::string& dir) {
   Checked c = openAndInspect(file, db);
   if (c.verdict == Verdict::Damaged) {
     std::string aside, why;
-    if (!moveAside(file, aside, why)) {
+    if (!storefile::moveAside(file, aside, why)) {
       log::error("settings: store " + file + " is damaged (" + c.reason + ") and could not be kept aside (" + why +
                  "); it is left untouched and no store is open");
       return false;
