@@ -234,6 +234,7 @@ int main(int argc, char** argv) {
   { Canvas c(260, 64); wide(c, bold, "SETTINGS", 0xda77f2, 0x862e9c, iconGear); save(c, "btn_settings"); }
   { Canvas c(228, 70); wide(c, bold, "MORE GAMES", 0xda77f2, 0x862e9c, iconGrid); save(c, "btn_more"); }
   { Canvas c(96, 96); roundButton(c, hex(0x74c0fc), hex(0x1864ab), iconHome); save(c, "btn_home"); }
+  { Canvas c(142, 80); wide(c, bold, "BACK", 0x74c0fc, 0x1864ab, chevL); save(c, "btn_back"); }
   { Canvas c(96, 96); roundButton(c, hex(0xffa94d), hex(0xe8590c), chevL); save(c, "btn_prev"); }
   { Canvas c(96, 96); roundButton(c, hex(0xffa94d), hex(0xe8590c), chevR); save(c, "btn_next"); }
   { Canvas c(150, 150); roundButton(c, hex(0x69db7c), hex(0x2b8a3e), spkOn); save(c, "sound_on"); }
@@ -244,7 +245,7 @@ int main(int argc, char** argv) {
   { Canvas c(150, 150); roundButton(c, hex(0x74c0fc), hex(0x1864ab), iconHome); save(c, "btn_home_big"); }
   { Canvas c(150, 150); roundButton(c, hex(0xda77f2), hex(0x862e9c), iconGrid); save(c, "btn_more_round"); }
   { Canvas c(64, 64); padlock(c); save(c, "lock"); }
-  { Canvas c(620, 420); panelBox(c); save(c, "panel"); }
+  { Canvas c(640, 360); panelBox(c); save(c, "panel"); }
   { Canvas c(160, 160); spinnerRing(c); save(c, "spinner"); }
   for (int n = 1; n <= 20; ++n) {
     Canvas c(130, 130);

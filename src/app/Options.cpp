@@ -27,6 +27,11 @@ const char* usageText() {
   --quiet                  no log lines on the console
   --verbose                debug lines on the console too (it shows warnings and errors;
                            the log file keeps every line)
+  --replay FILE            play a run recording (headless, or windowed when there is a display)
+  --record FILE            at exit keep the recording of the whole run (from the first scene)
+  --benchmark              play the benchmark drive windowed at a fixed frame time and print
+                           frames, median frame time, 1 % and 0.1 % lows, share over 16.7 ms
+  --benchmark-json FILE    --benchmark, and write its figures as JSON too
   --help                   all of this
 )";
 }
@@ -134,6 +139,15 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.stores.push_back(s);
+    } else if (a == "--replay") {
+      if (!value(o.replayFile)) return false;
+    } else if (a == "--record") {
+      if (!value(o.recordFile)) return false;
+    } else if (a == "--benchmark") {
+      o.benchmark = true;
+    } else if (a == "--benchmark-json") {
+      if (!value(o.benchmarkJson)) return false;
+      o.benchmark = true;
     } else if (a == "--dump") {
       if (!value(o.dumpFile)) return false;
     } else if (a == "--log") {
@@ -159,6 +173,14 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
       error = "unknown option '" + a + "' (see --help)";
       return false;
     }
+  }
+  if (o.benchmark && !o.replayFile.empty()) {
+    error = "--benchmark plays its own drive; it does not take --replay";
+    return false;
+  }
+  if ((o.benchmark || !o.replayFile.empty()) && !o.inputFile.empty()) {
+    error = "a recording brings its own input; --input does not go with --replay or --benchmark";
+    return false;
   }
   return true;
 }

@@ -32,6 +32,10 @@ struct Options {
   bool quiet = false;
   bool verbose = false;  // debug lines on the console too
   bool help = false;
+  std::string replayFile;  // --replay: play this recording
+  std::string recordFile;  // --record: keep this run's recording here at exit
+  bool benchmark = false;
+  std::string benchmarkJson;
 };
 
 // False with a message naming the bad argument.

@@ -2,16 +2,21 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <iostream>
 
+#include "app/Benchmark.h"
+#include "app/ReplayRun.h"
 #include "app/Services.h"
 #include "app/StateDump.h"
 #include "platform/Engine.h"
 #include "platform/Http.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/RunRecorder.h"
 #include "platform/SceneBuilder.h"
 #include "platform/ScriptedInput.h"
 #include "platform/Settings.h"
@@ -63,7 +68,28 @@ static void openDefaultLog(const std::string& dataDir) {
   sy::log::openFile(log.string());
 }
 
-int run(const Options& o) {
+// The figures of a benchmark on the console, and as JSON when asked for.
+static bool reportBenchmark(const Options& o, const std::vector<double>& frameMs, const std::string& scene) {
+  const BenchmarkFigures f = benchmarkFigures(frameMs);
+  std::cout << benchmarkTable(f, scene);
+  if (o.benchmarkJson.empty()) return true;
+  std::ofstream out(o.benchmarkJson, std::ios::trunc);
+  out << benchmarkJson(f, scene, sy::RunRecording::buildVersion());
+  if (out) return true;
+  std::cerr << "stuntyard: cannot write " << o.benchmarkJson << "\n";
+  return false;
+}
+
+// A recording decides what to play; the command line may only shorten it.
+static void playRecording(const sy::RunRecording& r, Options& o) {
+  o.scene = r.scene;
+  o.seed = r.seed;
+  o.frameTime = r.frameTime;
+  o.frames = o.frames ? std::min(*o.frames, r.frames) : r.frames;
+}
+
+int run(const Options& given) {
+  Options o = given;
   sy::log::setConsole(!o.quiet);
   sy::log::setConsoleLevel(o.verbose ? sy::log::Level::Debug : sy::log::Level::Warning);
   const std::size_t warningsBefore = sy::log::written(sy::log::Level::Warning);
@@ -75,6 +101,16 @@ int run(const Options& o) {
   engine.setAssetRoot(assetDirectory());
   sy::log::debug("assets from " + engine.assetRoot());
   sy::Screen::setSize(o.width, o.height);
+  sy::RunRecording replay;
+  const bool replaying = !o.replayFile.empty() || o.benchmark;
+  if (replaying) {
+    std::string err;
+    if (!loadReplay(o, replay, err)) {
+      std::cerr << "stuntyard: " << err << "\n";
+      return 2;
+    }
+    playRecording(replay, o);
+  }
   if (o.seed) sy::Random::seed(*o.seed);
 
   // A headless start with nothing to do plays the demo: from the start-up
@@ -84,6 +120,11 @@ int run(const Options& o) {
   const bool demo = !wantWindow && o.inputFile.empty() && !o.frames;
   std::string inputFile = o.inputFile;
   std::string demoDir;
+  if (replaying && o.dataDir.empty()) {
+    // Playing a run back never touches the player's progress.
+    std::string tmpl = (std::filesystem::temp_directory_path() / "stuntyard-replay-XXXXXX").string();
+    if (::mkdtemp(tmpl.data())) demoDir = tmpl;
+  }
   if (demo) {
     // Without a demo script (a bare asset folder) it is a plain fixed-length run.
     std::string demoScript = engine.assetRoot() + "/demo/headless.txt";
@@ -111,8 +152,20 @@ int run(const Options& o) {
     }
   }
 
+  if (replaying && !replay.vehicle.empty()) {
+    std::string err;
+    if (!sy::ClassFields::setFromText(kVehicleField, replay.vehicle, err)) sy::log::warning("vehicle: " + err);
+  }
+
   sy::ScriptedInput script;
-  if (!inputFile.empty()) {
+  if (replaying) {
+    std::string err;
+    if (!script.parse(inputText(replay), err)) {
+      std::cerr << "stuntyard: recording input: " << err << "\n";
+      return 2;
+    }
+    sy::Input::addSource(&script);
+  } else if (!inputFile.empty()) {
     std::string err;
     if (!script.load(inputFile, err)) {
       std::cerr << "stuntyard: " << inputFile << ": " << err << "\n";
@@ -133,6 +186,11 @@ int run(const Options& o) {
       if (!windowed) std::cerr << "stuntyard: no window (" << err << "), running headless\n";
     }
   }
+  if (o.benchmark && !windowed) {
+    std::cerr << "stuntyard: --benchmark needs a window (a display, or SDL_VIDEODRIVER=offscreen)\n";
+    return 2;
+  }
+  if (!replaying) sy::RunRecorder::install(dataDir, o.seed.value_or(12345), o.frameTime.value_or(1.0 / 60.0), kVehicleField);
   installServices(windowed);
   // Headless frames do not follow the clock: while a download is in flight
   // each one waits up to a frame's length for the network.
@@ -170,15 +228,21 @@ int run(const Options& o) {
     limit = *o.frames;
   else if (!windowed)
     limit = inputFile.empty() ? kPlainRunFrames : script.lastFrame() + 1;
+  bool benchmarkOk = true;
   if (windowed) {
     // A player's run: real time unless a fixed frame time was asked for.
     sy::FrameClock clock;
+    std::vector<double> frameMs;
     while (!engine.quitRequested() && (limit < 0 || engine.frameCount() < limit) && sy::Window::pumpEvents()) {
       float dt = o.frameTime ? static_cast<float>(*o.frameTime) : clock.tick();
+      const auto start = std::chrono::steady_clock::now();
       engine.runFrame(dt);
       sy::Window::present();
+      if (o.benchmark)
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       report.noteScene(engine.sceneName());
     }
+    if (o.benchmark) benchmarkOk = reportBenchmark(o, frameMs, replay.scene);
   } else {
     while (!engine.quitRequested() && (limit < 0 || engine.frameCount() < limit)) {
       engine.runFrame(static_cast<float>(frameTime));
@@ -187,7 +251,14 @@ int run(const Options& o) {
   }
   report.frames = engine.frameCount();
 
-  int code = 0;
+  int code = benchmarkOk ? 0 : 2;
+  if (!o.recordFile.empty() && sy::RunRecorder::installed()) {
+    std::string err;
+    if (!sy::RunRecorder::whole().write(o.recordFile, err)) {
+      std::cerr << "stuntyard: --record: " << err << "\n";
+      code = 2;
+    }
+  }
   if (!o.dumpFile.empty() && !writeState(o.dumpFile)) {
     std::cerr << "stuntyard: cannot write the dump to " << o.dumpFile << "\n";
     code = 2;
@@ -209,6 +280,7 @@ int run(const Options& o) {
   shutdownServices();
   if (windowed) sy::Window::close();
   sy::Input::removeSource(&script);
+  sy::RunRecorder::uninstall();
   sy::Settings::close();
   sy::log::closeFile();
   if (!demoDir.empty()) {

@@ -15,6 +15,9 @@ struct ButtonState {
 struct State {
   std::vector<InputEvent> queued;
   std::vector<InputSource*> sources;
+  // Scratch lists reused every frame, so a steady frame allocates nothing.
+  std::vector<InputSource*> feeding;
+  std::vector<InputEvent> applying;
   std::map<std::string, ButtonState> keys;
   ButtonState pointer[3];
   Vec2 pointerPos, pointerPrev;
@@ -113,6 +116,10 @@ void Input::removeSource(InputSource* src) {
   v.erase(std::remove(v.begin(), v.end(), src), v.end());
 }
 
+namespace {
+Input::Observer gObserver = nullptr;
+}
+
 void Input::beginFrame(long frame) {
   State& s = st();
   for (auto& [k, b] : s.keys) b.down = b.up = false;
@@ -129,11 +136,19 @@ void Input::beginFrame(long frame) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {};
   }
-  for (InputSource* src : std::vector<InputSource*>(s.sources)) src->feed(frame);
-  std::vector<InputEvent> events;
-  events.swap(s.queued);
-  for (const auto& e : events) apply(e);
+  // A source may add or remove sources while it feeds: walk a copy.
+  s.feeding.assign(s.sources.begin(), s.sources.end());
+  for (InputSource* src : s.feeding) src->feed(frame);
+  s.applying.clear();
+  s.applying.swap(s.queued);
+  for (const auto& e : s.applying) {
+    if (gObserver) gObserver(frame, e);
+    apply(e);
+  }
+  s.applying.clear();
 }
+
+void Input::setObserver(Observer o) { gObserver = o; }
 
 void Input::reset() {
   auto sources = st().sources;

@@ -72,6 +72,9 @@ class Input {
   // Phase 2: lets sources feed, applies queued events, updates touches.
   static void beginFrame(long frame);
   static void reset();
+  // Sees every event as it is applied, with its frame (the run recorder).
+  using Observer = void (*)(long frame, const InputEvent& e);
+  static void setObserver(Observer o);
 
   static bool getKey(const std::string& name);
   static bool getKeyDown(const std::string& name);

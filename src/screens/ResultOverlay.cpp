@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/RunRecorder.h"
 #include "platform/UserDirs.h"
 #include "platform/Window.h"
 
@@ -65,6 +66,8 @@ void ResultOverlay::runFinished(const std::string& course, int minutes, int seco
   seconds_ = minutes * 60 + seconds;
   newBest_ = records::recordFinish(course, seconds_, stars);
   best_ = records::bestSeconds(course);
+  // The best run's recording follows the stored best time, never a worse run.
+  if (sy::RunRecorder::installed()) sy::RunRecorder::finished(course, seconds_, newBest_);
 }
 
 void ResultOverlay::showBoard() {

@@ -7,7 +7,9 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Settings.h"
+#include "core/Progress.h"
 #include "screens/Levels.h"
+#include "screens/SceneLink.h"
 #include "screens/ResultOverlay.h"
 #include "screens/levelCompleteScreen.h"
 #include "vehicles/JControlledCar.h"
@@ -46,24 +48,10 @@ void gamewin::layout() {
   fade(Totaltext.get(), 0.3f, 0.1f);
 }
 
-namespace {
-
-// The course time to rate, as minutes and seconds. The level camera's timer
-// runs on for the second between the finish and this screen; on a truck
-// course the truck noted the time as the finish line was crossed, which is
-// the time its course timer showed then, so that is the one rated.
-void ratedTime(int& m, int& s) {
-  m = camer::displayMinutes;
-  s = camer::displaySeconds;
-  if (!course::isTruckCourse(camer::LevelName)) return;
-  splitTime(JControlledCar::totalSeconds, m, s);
-}
-
-}  // namespace
-
 void gamewin::showRating() {
-  int m = 0, s = 0;
-  ratedTime(m, s);
+  // The course timer as last shown: it stops at the finish line, so this is
+  // the time the course HUD showed (and rated by its stars) as the run ended.
+  const int m = camer::displayMinutes, s = camer::displaySeconds;
   sy::log::debug(totalSecsLine(m, s));
   levelscore = levelScore(Motorcycle_Controller::CurrentLevel, m, s);
   for (int k = 1; k <= 3; ++k)
@@ -83,17 +71,22 @@ void gamewin::update() {
 void gamewin::loadonclick(sy::Vec2 position) { buttons_.click(position); }
 
 void gamewin::Next() {
+  // A second press while the first one's load is pending would raise the
+  // progress twice. (Another button pressed after it still wins the load.)
+  if (nextPressed_) return;
+  nextPressed_ = true;
   const int next = ++Motorcycle_Controller::CurrentLevel;
   sy::Settings::raiseInt(gameEnum::LevelsUnlocked, next);
-  if (!course::isTruckCourse(camer::LevelName)) {
-    Levels::levelname = "Level" + std::to_string(next);
-    sy::Engine::get().loadScene("vehicleselection");
+  const bool truck = course::isTruckCourse(camer::LevelName);
+  // After the last course of a family there is no next one: back to its list.
+  if (next > Progress::kCourses) {
+    SceneLink::go(truck ? "TruckLevels" : "SelectLevel", "LoadingScene", "next after the last course");
     return;
   }
-  // Truck courses go on to the next truck course. The garage starts the
-  // course Levels.levelname names; without a garage in the game, go there
-  // directly, starting it as the garage would.
-  Levels::levelname = course::truckCourseName(next);
+  // Both families go on through the truck garage, which starts the course
+  // Levels.levelname names; without a garage, go there directly, starting it
+  // as the garage would.
+  Levels::levelname = truck ? course::truckCourseName(next) : "Level" + std::to_string(next);
   if (sy::Engine::get().sceneExists("vehicleselection")) {
     sy::Engine::get().loadScene("vehicleselection");
     return;

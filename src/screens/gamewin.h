@@ -38,4 +38,5 @@ class gamewin : public LevelCompletePanel {
   void layout();
   ScreenLayout::ButtonSet buttons_;
   bool labelsStarted_ = false;
+  bool nextPressed_ = false;
 };

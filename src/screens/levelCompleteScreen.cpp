@@ -52,8 +52,6 @@ bool loadIfPresent(const std::string& scene, const std::string& why) {
   return true;
 }
 
-void showInterstitial(const std::string& placement) {
-  sy::log::debug("interstitial requested: " + placement);
-}
+
 
 }  // namespace levelcomplete

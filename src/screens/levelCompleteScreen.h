@@ -36,8 +36,5 @@ void resetCourseStart();
 // Loads `scene` when it exists; otherwise logs a warning naming it and stays.
 bool loadIfPresent(const std::string& scene, const std::string& why);
 
-// Stand-in for the advertising service, which is not part of the game yet:
-// records the request in the log.
-void showInterstitial(const std::string& placement);
 
 }  // namespace levelcomplete

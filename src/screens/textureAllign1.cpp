@@ -2,6 +2,7 @@
 
 #include "cameras/camer.h"
 #include "core/gameEnum.h"
+#include "platform/Ads.h"
 #include "platform/Engine.h"
 #include "platform/Settings.h"
 #include "platform/Tween.h"
@@ -27,7 +28,7 @@ void riseIn(sy::GameObject* button, float delay) {
 }
 
 void goThroughLoading(const std::string& scene) {
-  levelcomplete::showInterstitial("levelcomplete");
+  sy::Ads::showInterstitial("levelcomplete");
   Loading::levelName = scene;
   sy::Engine::get().loadScene("LoadingScene");
 }

@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "camer_support.h"
+#include "cameras/CourseTimerHud.h"
 #include "core/gameEnum.h"
 #include "core/levelCompleteRules.h"
 #include "platform/Log.h"
@@ -108,30 +109,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, GamewinRating,
                                            RunCase{8, 1, 51, 500, true, false}, RunCase{8, 2, 0, 200, false, false}),
                          [](const auto& i) { return "Course" + std::to_string(i.param.course) + "_" + std::to_string(i.param.minutes) + "m" + std::to_string(i.param.seconds) + "s"; });
 
-TEST_F(LevelComplete, TruckRunIsRatedAtTheFinishLine) {
-  // The truck noted -50 (50 s) at the line; the timer ran on to 0:51 before
-  // the screen loaded.
+TEST_F(LevelComplete, EveryRunIsRatedByTheTimeTheCourseTimerLastShowed) {
+  // The course timer stops at the finish line, so the time it shows when this
+  // screen opens is the one the course HUD's stars showed as the run ended;
+  // the truck's own note of the time plays no part.
   struct Case {
     const char* course;
-    int atLine;
+    int minutes, seconds;
     int points;
-  } cases[] = {{"VelkLevel-1", -50, 1000}, {"VelkLevel-2", -59, 500}, {"VelkLevel-3", -75, 200},
-               {"Level3", -50, 500}};  // motorcycle courses rate the camera's time
+  } cases[] = {{"VelkLevel-1", 0, 50, 1000}, {"VelkLevel-2", 0, 51, 500}, {"VelkLevel-3", 1, 15, 200},
+               {"Level3", 0, 50, 1000}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.course);
     camer::LevelName = c.course;
-    camer::displayMinutes = 0;
-    camer::displaySeconds = 51;
+    Motorcycle_Controller::CurrentLevel = 3;
+    camer::displayMinutes = c.minutes;
+    camer::displaySeconds = c.seconds;
     std::string err;
-    ASSERT_TRUE(sy::ClassFields::setFromText("JControlledCar.totalSeconds", std::to_string(c.atLine), err)) << err;
+    ASSERT_TRUE(sy::ClassFields::setFromText("JControlledCar.totalSeconds", "-75", err)) << err;
     sy::log::Capture cap;
     open("levelcom");
-    EXPECT_EQ(gamewin::levelscore, c.points) << c.course;
-    int m = 0, sec = 0;
-    levelcomplete::splitTime(c.atLine, m, sec);
-    const bool truck = std::string(c.course).rfind("VelkLevel-", 0) == 0;
-    EXPECT_TRUE(cap.contains(sy::log::Level::Debug, truck ? levelcomplete::totalSecsLine(m, sec)
-                                                            : levelcomplete::totalSecsLine(0, 51)))
-        << c.course;
+    EXPECT_EQ(gamewin::levelscore, c.points);
+    EXPECT_EQ(levelcomplete::starCount(gamewin::levelscore),
+              CourseTimerHud::starsNow(3, c.minutes, c.seconds))
+        << "the HUD's stars at the line predict the rating";
+    EXPECT_TRUE(cap.contains(sy::log::Level::Debug, levelcomplete::totalSecsLine(c.minutes, c.seconds)));
   }
 }
 
@@ -386,6 +388,8 @@ TEST_F(LevelComplete, AFinishUpdatesTheBestTimesBoard) {
   for (const Run& r : runs) {
     SCOPED_TRACE(r.totalSeconds);
     JControlledCar::totalSeconds = r.totalSeconds;
+    // The screen rates (and keeps) the time the course timer showed, which stopped at the line.
+    levelcomplete::splitTime(r.totalSeconds, camer::displayMinutes, camer::displaySeconds);
     open("levelcom");
     EXPECT_EQ(Settings::getInt("sy.best.VelkLevel-1"), r.best);
     EXPECT_EQ(records::board("VelkLevel-1")[0].seconds, r.best);

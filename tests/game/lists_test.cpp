@@ -214,3 +214,41 @@ TEST_F(MenuTest, AListMissingALockLogsItAndKeepsThatCourseClosed) {
   frames(1);
   EXPECT_EQ(scene(), "Broken");
 }
+
+// A screen whose scene lacks one of its objects names it in one error and
+// goes on working with the rest.
+TEST_F(MenuTest, AScreenMissingAnObjectNamesItOnceAndTheRestWorks) {
+  stubs({"vehicleselection", "Menu"});
+  writeScene("CareerNoLock5", R"({"objects": [
+    {"name": "Lock2"}, {"name": "Lock3"}, {"name": "Lock4"}, {"name": "Lock6"}, {"name": "Lock7"},
+    {"name": "Lock8"}, {"name": "Lock9"}, {"name": "Lock10"},
+    {"name": "List", "components": [{"type": "Levels"}]}]})");
+  writeScene("SettingsNoIcon", R"({"objects": [
+    {"name": "home_button", "position": [0, 0, 2], "scale": [0, 0, 1],
+     "components": [{"type": "ScreenImage", "pixelInset": [0, 0, 150, 150]}]},
+    {"name": "Settings", "components": [{"type": "setting"}]}]})");
+  {
+    Settings::setInt("LevelsUnlocked", 6);
+    sy::log::Capture cap;
+    open("CareerNoLock5");
+    EXPECT_EQ(cap.count(sy::log::Level::Error), 1u);
+    EXPECT_TRUE(cap.containsSubstring("'Lock5'"));
+    Engine::get().find("List")->sendMessage("Level6");
+    frames(1);
+    EXPECT_EQ(scene(), "vehicleselection");
+  }
+  {
+    sy::log::Capture cap;
+    open("SettingsNoIcon");
+    frames(150);
+    size_t missing = 0;
+    for (const auto& l : cap.lines())
+      if (l.level == sy::log::Level::Error) ++missing;
+    // One error for each of the four images the scene lacks.
+    EXPECT_EQ(missing, 4u);
+    for (const char* n : {"soundicon", "settingsBG", "settingsTitle", "dummymenu"})
+      EXPECT_TRUE(cap.containsSubstring(n)) << n;
+    press("home_button");
+    EXPECT_EQ(scene(), "Menu");
+  }
+}

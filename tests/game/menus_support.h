@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,8 +27,9 @@ class MenuTest : public camtest::CourseTest {
  protected:
   void SetUp() override {
     CourseTest::SetUp();
-    root_ = fs::temp_directory_path() /
-            ("sy_menu_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // The pid too: other checkouts on the machine may run the same test at the same time.
+    root_ = fs::temp_directory_path() / ("sy_menu_" + std::to_string(::getpid()) + "_" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_ / "scenes");
     fs::create_directory_symlink(fs::path(STUNTYARD_ASSET_DIR) / "art", root_ / "art");

@@ -169,6 +169,18 @@ TEST_F(OfferTest, PageListsDecideWhatTheMenuShows) {
   EXPECT_FALSE(remoteOffer::offered("no such page", "Actionpromo"));
 }
 
+TEST_F(OfferTest, APageNameTheConfigurationDoesNotKnowIsAnErrorAndHides) {
+  LoadXML::MENUfs = {"Actionpromo"};
+  sy::log::Capture logged;
+  sy::GameObject* o = sy::Engine::get().createObject("typo");
+  o->addComponent<remoteOffer>()->page = "menuPage";
+  sy::Engine::get().runFrame(1.0f / 60);
+  sy::Engine::get().runFrame(1.0f / 60);
+  EXPECT_FALSE(o->activeSelf());
+  EXPECT_TRUE(logged.containsSubstring("remoteOffer on 'typo': no page 'menuPage'"));
+  EXPECT_EQ(logged.count(sy::log::Level::Error), 1u);
+}
+
 TEST_F(OfferTest, ATapOnThePromotionOpensTheMoreGamesPageAndLogsItsLink) {
   LoadXML::MENUfs = {"Actionpromo"};
   LoadXML::imgLinkTo = "https://example.com/promo\r\n[frame 1] error: forged";

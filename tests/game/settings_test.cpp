@@ -38,6 +38,9 @@ TEST_F(MenuTest, SettingsImagesFollowTheScreenWidth) {
   const sy::Rect home = camtest::image("home_button")->screenRect();
   EXPECT_FLOAT_EQ(home.width, 150.0f * 800 / 1280);
   EXPECT_FLOAT_EQ(home.height, 150.0f * 800 / 1280);
+  // Each image is sized once: the backdrop and the panel too.
+  EXPECT_FLOAT_EQ(camtest::image("settingsBG")->screenRect().width, 640.0f * 800 / 1280);
+  EXPECT_FLOAT_EQ(camtest::image("dummymenu")->screenRect().width, 800.0f);
 }
 
 TEST_F(MenuTest, MuteTogglesTheListenerAndHoldsThroughLoadsAndPauses) {

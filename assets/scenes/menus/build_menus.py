@@ -201,6 +201,15 @@ def display_truck(k, name, pos, rot=(0, 0, 0), extra=None):
     return t
 
 
+def show_truck():
+    """Truck 1 as a showpiece whose four wheels have names of their own."""
+    t = display_truck(1, "ShowTruck", (-6, 0.78, 11), (0, 90, 0))
+    for c in t["children"]:
+        if c.get("name") in ("front wheel", "rear wheel"):
+            c["name"] = ("F" if c["name"] == "front wheel" else "R") + ("L" if c["position"][0] < 0 else "R")
+    return t
+
+
 def box(name, pos, size, colour, rot=(0, 0, 0), collider=False, shape="box", material=None, extra=None,
         children=None, tag=None, active=True):
     comps = [{"type": "MeshFilter", "shape": shape}, {"type": "MeshRenderer", "color": colour}]
@@ -334,9 +343,11 @@ def truck_levels():
         # A truck showing off behind the courses.
         {"name": "ShowTruckPath", "children": [{"name": "ShowPoint1", "position": [-6, 0.78, 11]},
                                                {"name": "ShowPoint2", "position": [30, 0.78, 11]}]},
-        display_truck(1, "ShowTruck", (-6, 0.78, 11), (0, 90, 0)),
+        show_truck(),
         {"name": "ShowDrive", "components": [{"type": "MenuVehicleAnimation", "Truck": {"ref": "ShowTruck"},
-                                              "Point1": {"ref": "ShowPoint1"}, "Point2": {"ref": "ShowPoint2"}}]},
+                                              "Point1": {"ref": "ShowPoint1"}, "Point2": {"ref": "ShowPoint2"},
+                                              "FLWheel": {"ref": "ShowTruck/FL"}, "FRWheel": {"ref": "ShowTruck/FR"},
+                                              "RLWheel": {"ref": "ShowTruck/RL"}, "RRWheel": {"ref": "ShowTruck/RR"}}]},
     ]
     write("TruckLevels", objs, "The truck tour's ten courses as tiles in a workshop; tap an open one.",
           packs=None)
@@ -353,8 +364,7 @@ def vehicle_selection():
                          "yMinLimit": 4, "yMaxLimit": 40, "xSpeed": 60}])
     # The arrows and home are 3D buttons that travel with the camera.
     cam["children"] = [
-        box("btn_prev", (-3.4, -0.6, 7), (0.9, 0.9, 0.2), "#e8590c", collider=True,
-            children=[]),
+        box("btn_prev", (-3.4, -0.6, 7), (0.9, 0.9, 0.2), "#e8590c", collider=True),
         box("btn_next", (3.4, -0.6, 7), (0.9, 0.9, 0.2), "#e8590c", collider=True),
         box("btn_home", (-4.6, 2.7, 8), (0.9, 0.9, 0.2), "#1864ab", collider=True),
         label3d("PrevArrow", (-3.4, -0.6, 6.85), "<", 0.8),
@@ -419,7 +429,7 @@ def bike_garage():
         {"name": "BikeView", "position": [0, 1.0, 0]},
         {"name": "BikeStrip", "children": bikes},
         link("FbSharetoUnlock", [0.72, 0.05, 3], [228, 70], "menu/btn_more", ""),
-        image("back", [0.02, 0.84, 3], [142, 80], "menu/btn_home", scaled=False),
+        image("back", [0.02, 0.84, 3], [142, 80], "menu/btn_back", scaled=False),
         image("garageTitle", [0.3, 0.8, 2], [520, 110], "menu/title_bikegarage"),
         text("Hint", [0.5, 0.08, 3], 24, "Tap a bike to ride it"),
         {"name": "BikeGarage", "components": [
@@ -437,8 +447,10 @@ def bike_garage():
 def settings():
     write("Settings", [
         camera(),
-        image("dummymenu", [0, 0, 1], [1280, 720], "menu/background"),
-        image("settingsBG", [0.25, 0.18, 1.5], [640, 440], "menu/panel", color=[1, 1, 1, 0]),
+        # Sized by the settings screen itself.
+        # Authored a little taller than the page so screens narrower than 16:9 stay covered.
+        image("dummymenu", [0, 0, 1], [1280, 800], "menu/background", scaled=False),
+        image("settingsBG", [0.25, 0.2, 1.5], [640, 360], "menu/panel", color=[1, 1, 1, 0], scaled=False),
         {"name": "settingsTitle", "position": [0.305, 0.73, 2], "scale": [0.05, 0.05, 1],
          "components": [{"type": "ScreenImage", "texture": "menu/title_settings", "pixelInset": [0, 0, 500, 107],
                          "color": [1, 1, 1, 0]}]},

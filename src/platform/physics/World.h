@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -396,9 +397,13 @@ class World {
     int count = 0;
     long lapsedAt = -100;
   };
-  std::unordered_map<const btPersistentManifold*, ManifoldEntry> manifolds_;
+  // Contacts come and go every step: their records' nodes are recycled
+  // through a pool, so steady driving allocates nothing. Declared before the
+  // maps, so it outlives them.
+  std::pmr::unsynchronized_pool_resource contactPool_;
+  std::pmr::unordered_map<const btPersistentManifold*, ManifoldEntry> manifolds_{&contactPool_};
   std::vector<btPersistentManifold*> started_;
-  std::unordered_map<uint64_t, PairEntry> pairs_;
+  std::pmr::unordered_map<uint64_t, PairEntry> pairs_{&contactPool_};
   std::vector<uint64_t> lapsed_;
   bool inDelivery_ = false;
   // Kept between steps so a steady step allocates nothing.
