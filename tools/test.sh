@@ -8,6 +8,12 @@ cmake --build build/test -j"$(nproc)"
 cd build/test
 ctest --output-on-failure -j"$(nproc)" --timeout 600
 cd ../..
+# The same suite built with clang where it is installed (STUNTYARD_CLANG=0 skips it).
+if [ "${STUNTYARD_CLANG:-1}" != 0 ] && command -v clang++ >/dev/null; then
+  cmake --preset clang >/dev/null
+  cmake --build --preset clang -j"$(nproc)"
+  ctest --preset clang -j"$(nproc)" --timeout 600
+fi
 # The fuzz targets under libFuzzer for a bounded time (STUNTYARD_FUZZ_SECONDS
 # each, 20 by default) where clang is installed; STUNTYARD_FUZZ=0 skips it.
 # Every build above has already replayed their seed corpora.

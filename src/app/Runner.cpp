@@ -42,6 +42,13 @@ struct RunReport {
 
 std::string assetDirectory() {
   if (const char* env = std::getenv("STUNTYARD_ASSETS"); env && *env) return env;
+  // Installed: <prefix>/bin/stuntyard finds <prefix>/share/stuntyard/assets.
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    std::filesystem::path beside = exe.parent_path().parent_path() / "share" / "stuntyard" / "assets";
+    if (std::filesystem::is_directory(beside / "scenes", ec)) return beside.string();
+  }
   return STUNTYARD_ASSET_DIR;
 }
 
@@ -92,6 +99,7 @@ int run(const Options& given) {
 
   sy::Engine& engine = sy::Engine::get();
   engine.setAssetRoot(assetDirectory());
+  sy::log::debug("assets from " + engine.assetRoot());
   sy::Screen::setSize(o.width, o.height);
   sy::RunRecording replay;
   const bool replaying = !o.replayFile.empty() || o.benchmark;

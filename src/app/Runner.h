@@ -10,8 +10,9 @@ namespace app {
 // (bad script, unknown scene, unwritable dump).
 int run(const Options& options);
 
-// Where scenes, templates and art are found: $STUNTYARD_ASSETS, else the
-// assets folder of the source tree this binary was built from.
+// Where scenes, templates and art are found: $STUNTYARD_ASSETS, else
+// share/stuntyard/assets beside the binary's prefix (an installed game), else
+// the assets folder of the source tree this binary was built from.
 std::string assetDirectory();
 
 }  // namespace app

@@ -69,7 +69,9 @@ std::string stateJson() {
   j["objects"] = objects;
   // Screens hide and show parts by activity; the hidden ones by name.
   j["inactive"] = inactive;
-  return j.dump(2);
+  // Stored texts and names may hold any bytes; bad UTF-8 becomes U+FFFD
+  // rather than an exception.
+  return j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 bool writeState(const std::string& file) {

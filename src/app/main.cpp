@@ -1,3 +1,5 @@
+#include <csignal>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,5 +19,15 @@ int main(int argc, char** argv) {
     std::cout << app::usageText();
     return 0;
   }
-  return app::run(options);
+  // Past a file-size limit a write fails with EFBIG and is reported like any
+  // failed write, instead of the signal ending the game without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
+  try {
+    return app::run(options);
+  } catch (const std::exception& e) {
+    std::cerr << "stuntyard: stopped by an unexpected error: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "stuntyard: stopped by an unexpected error\n";
+  }
+  return 3;
 }

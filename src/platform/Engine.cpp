@@ -7,6 +7,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/SceneBuilder.h"
+#include "platform/Settings.h"
 #include "platform/TypeInfo.h"
 
 namespace sy {
@@ -474,6 +475,8 @@ void Engine::runFrame(float realDelta) {
 void Engine::finishFrame() {
   flushDestroys();
   freeGraveyard();
+  // Stored writes kept back by another process's lock get another try.
+  Settings::retryPending();
   if (!pendingScene_.empty()) {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();

@@ -1,11 +1,13 @@
 #pragma once
 // Timed routines as C++20 coroutines.
 //
-//   sy::Routine camer::introSweep() {
-//     co_await sy::WaitSeconds{2.0f};   // scaled game time; 0 resumes next frame
-//     co_await sy::NextFrame{};
+//   sy::Routine gamewin::waitsc(float seconds) {
+//     co_await sy::WaitSeconds{seconds};  // scaled game time; 0 resumes next frame
+//     hidegui = true;
 //   }
-//   startRoutine(introSweep());          // or startRoutine("introSweep") via the type table
+//   startRoutine(waitsc(3));
+//   // or by name from the type table (t.routine("readList", &loadMoreGames::readList)):
+//   startRoutine("readList");
 //
 // A routine runs at once up to its first wait, then resumes in phase 5 of
 // the frame (after every-frame hooks) once its time has come. Time scale 0

@@ -50,8 +50,15 @@ bool SceneBuilder::fail(const std::string& msg) {
 bool SceneBuilder::buildScene(const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots,
                               std::vector<std::string>& packs) {
   file_ = file;
-  std::string text, perr;
+  std::string text;
   if (!readFile(file, text)) return fail("cannot read the file");
+  return buildSceneText(file, text, roots, packs);
+}
+
+bool SceneBuilder::buildSceneText(const std::string& file, const std::string& text,
+                                  std::vector<std::unique_ptr<GameObject>>& roots, std::vector<std::string>& packs) {
+  file_ = file;
+  std::string perr;
   Value doc = Value::parseJson(text, &perr);
   if (!perr.empty()) return fail("malformed: " + perr);
   if (!doc.isObject()) return fail("a scene file holds one object with \"objects\"");

@@ -28,6 +28,9 @@ class SceneBuilder : public LoadContext {
 
   bool buildScene(const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots,
                   std::vector<std::string>& packs);
+  // The same from text already read; `file` names it in errors.
+  bool buildSceneText(const std::string& file, const std::string& text, std::vector<std::unique_ptr<GameObject>>& roots,
+                      std::vector<std::string>& packs);
   std::unique_ptr<GameObject> buildTemplate(const std::string& resourcePath);
   // Resolves the deferred references. With `liveFallback` a name not found in
   // the new tree is looked up in the whole live scene (templates); without it

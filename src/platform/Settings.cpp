@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include "platform/Log.h"
+#include "platform/settings/StoreFiles.h"
 
 #include <sqlite3.h>
 
@@ -13,6 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 #include <filesystem>
 #include <limits>
 #include <mutex>
@@ -25,7 +29,6 @@ namespace fs = std::filesystem;
 constexpr int kApplicationId = 0x53545944;  // "STYD"
 constexpr int kSchemaVersion = 1;
 constexpr const char* kFileName = "settings.db";
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
 
 // STRICT keeps each value's kind exactly as bound (an ANY column in a plain
 // table would turn the text "12" into the integer 12).
@@ -39,13 +42,23 @@ struct Statements {
   sqlite3_stmt* put = nullptr;
   sqlite3_stmt* list = nullptr;
   sqlite3_stmt* wipe = nullptr;
+  sqlite3_stmt* add = nullptr;
+  sqlite3_stmt* raise = nullptr;
 
   void finalize() {
-    for (sqlite3_stmt** s : {&get, &has, &put, &list, &wipe}) {
+    for (sqlite3_stmt** s : {&get, &has, &put, &list, &wipe, &add, &raise}) {
       sqlite3_finalize(*s);
       *s = nullptr;
     }
   }
+};
+
+// A write the store could not take yet (another process holds its lock).
+struct Write {
+  enum Kind { SetInt, SetText, Add, Raise } kind;
+  std::string key;
+  int number = 0;
+  std::string text;
 };
 
 struct Store {
@@ -53,15 +66,43 @@ struct Store {
   sqlite3* db = nullptr;
   std::string path;
   Statements st;
+  bool readOnly = false, toldReadOnly = false, toldBusy = false;
+  std::vector<Write> pending;  // in the order they were asked for
+  long busyWaits = 0;
 
-  void closeLocked() {
+  void closeLocked();
+  ~Store() { closeLocked(); }
+};
+
+// A short wait for a lock held elsewhere: a frame is never held for long;
+// what cannot be written now waits in `pending`.
+constexpr int kBusyTries = 8;
+int shortBusy(void* store, int tries) {
+  ++static_cast<Store*>(store)->busyWaits;
+  if (tries >= kBusyTries) return 0;
+  sqlite3_sleep(1);
+  return 1;
+}
+
+bool flushPending(Store& s);
+
+void Store::closeLocked() {
+  if (db && !pending.empty() && !readOnly) {
+    // Leaving: worth waiting a little longer for the lock.
+    sqlite3_busy_timeout(db, 2000);
+    if (!flushPending(*this))
+      log::error("settings: " + std::to_string(pending.size()) + " writes to " + path +
+                 " could not be made: the store stayed locked");
+  }
+  pending.clear();
+  {
     st.finalize();
     if (db) sqlite3_close_v2(db);
     db = nullptr;
     path.clear();
+    readOnly = toldReadOnly = toldBusy = false;
   }
-  ~Store() { closeLocked(); }
-};
+}
 
 Store& store() {
   static Store s;
@@ -144,6 +185,13 @@ bool prepareAll(sqlite3* db, Statements& st, std::string& reason) {
                 "ON CONFLICT(key) DO UPDATE SET value = excluded.value"},
       {&st.list, "SELECT key, value FROM settings ORDER BY key"},
       {&st.wipe, "DELETE FROM settings"},
+      // One statement each, so another process cannot slip in between the
+      // read and the write; sums saturate at the int range.
+      {&st.add, "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+                "CASE WHEN typeof(value) = 'integer' THEN max(-2147483648, min(2147483647, value + excluded.value)) "
+                "ELSE excluded.value END"},
+      {&st.raise, "INSERT INTO settings(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+                  "CASE WHEN typeof(value) = 'integer' THEN max(value, excluded.value) ELSE excluded.value END"},
   };
   for (const auto& item : list) {
     if (sqlite3_prepare_v3(db, item.sql, -1, SQLITE_PREPARE_PERSISTENT, item.target, nullptr) != SQLITE_OK) {
@@ -208,7 +256,7 @@ Checked openAndInspect(const std::string& file, sqlite3*& db) {
     return c;
   }
   sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, 5000);
+  sqlite3_busy_timeout(db, 20);
   sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
   // Closing would otherwise checkpoint the WAL into a file we may be about to keep aside.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -219,56 +267,6 @@ Checked openAndInspect(const std::string& file, sqlite3*& db) {
     db = nullptr;
   }
   return c;
-}
-
-std::string utcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-  return buf;
-}
-
-// Renames without ever replacing an existing file.
-bool renameNoReplace(const std::string& from, const std::string& to) {
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
-  // File systems without RENAME_NOREPLACE: link() fails rather than replace.
-  if (::link(from.c_str(), to.c_str()) != 0) return false;
-  ::unlink(from.c_str());
-  return true;
-}
-
-bool exists(const std::string& p) {
-  std::error_code ec;
-  return fs::symlink_status(p, ec).type() != fs::file_type::not_found;
-}
-
-// Moves the store and its companion files to a fresh "damaged" name.
-bool moveAside(const std::string& file, std::string& aside, std::string& reason) {
-  const std::string base = file + ".damaged-" + utcStamp();
-  for (int n = 1; n < 1000; ++n) {
-    const std::string candidate = n == 1 ? base : base + "-" + std::to_string(n);
-    bool taken = exists(candidate);
-    for (const char* suffix : kCompanions) taken = taken || exists(candidate + suffix);
-    if (taken) continue;
-    if (!renameNoReplace(file, candidate)) {
-      if (errno == EEXIST) continue;
-      reason = std::strerror(errno);
-      return false;
-    }
-    aside = candidate;
-    for (const char* suffix : kCompanions) {
-      if (exists(file + suffix) && !renameNoReplace(file + suffix, candidate + suffix)) {
-        reason = "cannot move " + file + suffix + ": " + std::strerror(errno);
-        return false;
-      }
-    }
-    return true;
-  }
-  reason = "no free name beside " + base;
-  return false;
 }
 
 bool openLocked(Store& s, const std::string& dir) {
@@ -285,7 +283,7 @@ bool openLocked(Store& s, const std::string& dir) {
   Checked c = openAndInspect(file, db);
   if (c.verdict == Verdict::Damaged) {
     std::string aside, why;
-    if (!moveAside(file, aside, why)) {
+    if (!storefile::moveAside(file, aside, why)) {
       log::error("settings: store " + file + " is damaged (" + c.reason + ") and could not be kept aside (" + why +
                  "); it is left untouched and no store is open");
       return false;
@@ -301,6 +299,22 @@ bool openLocked(Store& s, const std::string& dir) {
   }
 
   std::string reason;
+  if (sqlite3_db_readonly(db, "main") == 1) {
+    // Readable but not ours to write (permissions, a read-only mount):
+    // progress shows, and the player is told it will not be kept.
+    if (c.verdict == Verdict::Fresh || !prepareAll(db, s.st, reason)) {
+      log::error("settings: store " + file + " is read-only and cannot be used" +
+                 (reason.empty() ? std::string() : ": " + reason));
+      sqlite3_close_v2(db);
+      return false;
+    }
+    log::warning("settings: store " + file + " is read-only; progress will not be saved");
+    s.db = db;
+    s.path = file;
+    s.readOnly = true;
+    sqlite3_busy_handler(db, shortBusy, &s);
+    return true;
+  }
   bool ok = exec(db, "PRAGMA synchronous=FULL");
   if (ok) {
     sqlite3_stmt* s2 = nullptr;
@@ -328,6 +342,7 @@ bool openLocked(Store& s, const std::string& dir) {
   }
   // A healthy store checkpoints on close as usual.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  sqlite3_busy_handler(db, shortBusy, &s);
   s.db = db;
   s.path = file;
   return true;
@@ -337,34 +352,78 @@ void logDropped(const char* what, const std::string& key, const std::string& rea
   log::error(std::string("settings: ") + what + " of key \"" + key + "\" failed: " + reason);
 }
 
-void put(const std::string& key, const auto& bindValue) {
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
+
+int attempt(Store& s, const Write& w) {
+  sqlite3_stmt* stmt = w.kind == Write::Add ? s.st.add : w.kind == Write::Raise ? s.st.raise : s.st.put;
+  Use use(stmt);
+  int rc = bindText(stmt, 1, w.key);
+  if (rc == SQLITE_OK)
+    rc = w.kind == Write::SetText ? bindText(stmt, 2, w.text) : sqlite3_bind_int64(stmt, 2, w.number);
+  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+  return rc;
+}
+
+// Writes what waits, in order, until the lock is found taken again.
+bool flushPending(Store& s) {
+  size_t done = 0;
+  for (; done < s.pending.size(); ++done) {
+    const int rc = attempt(s, s.pending[done]);
+    if (isBusy(rc)) break;
+    if (rc != SQLITE_DONE) logDropped("write", s.pending[done].key, sqlite3_errmsg(s.db));
+  }
+  s.pending.erase(s.pending.begin(), s.pending.begin() + static_cast<std::ptrdiff_t>(done));
+  if (s.pending.empty() && s.toldBusy) {
+    log::debug("settings: the store is free again; waiting writes are made");
+    s.toldBusy = false;
+  }
+  return s.pending.empty();
+}
+
+void put(Write w) {
   Store& s = store();
   std::lock_guard lock(s.mutex);
   if (!s.db) {
-    logDropped("write", key, "no store is open");
+    logDropped("write", w.key, "no store is open");
     return;
   }
-  Use use(s.st.put);
-  int rc = bindText(s.st.put, 1, key);
-  if (rc == SQLITE_OK) rc = bindValue(s.st.put);
-  if (rc == SQLITE_OK) rc = sqlite3_step(s.st.put);
-  if (rc != SQLITE_DONE) logDropped("write", key, sqlite3_errmsg(s.db));
+  if (s.readOnly) {
+    if (!s.toldReadOnly) log::error("settings: store " + s.path + " is read-only; progress is not saved");
+    s.toldReadOnly = true;
+    return;
+  }
+  // Later writes wait behind earlier ones, so the order holds.
+  if (!s.pending.empty() && !flushPending(s)) {
+    s.pending.push_back(std::move(w));
+    return;
+  }
+  const int rc = attempt(s, w);
+  if (isBusy(rc)) {
+    if (!s.toldBusy)
+      log::warning("settings: store " + s.path + " is locked by another process; writes wait and are retried");
+    s.toldBusy = true;
+    s.pending.push_back(std::move(w));
+  } else if (rc != SQLITE_DONE) {
+    logDropped("write", w.key, sqlite3_errmsg(s.db));
+  }
 }
 
-// Calls `read` with the statement positioned on the key's row, if any.
-template <typename Read>
-void lookup(sqlite3_stmt* Statements::*which, const std::string& key, const Read& read) {
-  Store& s = store();
-  std::lock_guard lock(s.mutex);
-  if (!s.db) return;
-  sqlite3_stmt* stmt = s.st.*which;
-  Use use(stmt);
-  int rc = bindText(stmt, 1, key);
-  if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
-  if (rc == SQLITE_ROW) {
-    read(stmt);
-  } else if (rc != SQLITE_DONE) {
-    logDropped("read", key, sqlite3_errmsg(s.db));
+int saturated(int64_t v) {
+  return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// What the waiting writes make of a key's stored value (reads see them).
+void overlay(const Store& s, const std::string& key, bool& present, bool& isInt, int& number, std::string& text) {
+  for (const Write& w : s.pending) {
+    if (w.key != key) continue;
+    const bool wasInt = present && isInt;
+    present = true;
+    switch (w.kind) {
+      case Write::SetInt: isInt = true, number = w.number; break;
+      case Write::SetText: isInt = false, text = w.text; break;
+      case Write::Add: number = wasInt ? saturated(int64_t{number} + w.number) : w.number, isInt = true; break;
+      case Write::Raise: number = wasInt ? std::max(number, w.number) : w.number, isInt = true; break;
+    }
   }
 }
 
@@ -408,34 +467,87 @@ std::string Settings::defaultDirectory() {
   return (fs::path(home) / ".local" / "share" / "stuntyard").string();
 }
 
-int Settings::getInt(const std::string& key) {
-  int value = 0;
-  lookup(&Statements::get, key, [&](sqlite3_stmt* s) {
-    if (sqlite3_column_type(s, 0) == SQLITE_INTEGER) value = columnInt(s, 0);
-  });
-  return value;
+namespace {
+
+struct Stored {
+  bool present = false, isInt = false;
+  int number = 0;
+  std::string text;
+};
+
+// The stored value of `key` as the waiting writes will leave it.
+Stored read(const std::string& key) {
+  Stored v;
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  if (!s.db) return v;
+  {
+    Use use(s.st.get);
+    int rc = bindText(s.st.get, 1, key);
+    if (rc == SQLITE_OK) rc = sqlite3_step(s.st.get);
+    if (rc == SQLITE_ROW) {
+      const int type = sqlite3_column_type(s.st.get, 0);
+      v.present = true;
+      v.isInt = type == SQLITE_INTEGER;
+      if (v.isInt) v.number = columnInt(s.st.get, 0);
+      if (type == SQLITE_TEXT) v.text = columnText(s.st.get, 0);
+    } else if (rc != SQLITE_DONE) {
+      logDropped("read", key, sqlite3_errmsg(s.db));
+    }
+  }
+  overlay(s, key, v.present, v.isInt, v.number, v.text);
+  return v;
 }
 
-void Settings::setInt(const std::string& key, int value) {
-  put(key, [value](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 2, value); });
+}  // namespace
+
+int Settings::getInt(const std::string& key) {
+  Stored v = read(key);
+  return v.isInt ? v.number : 0;
 }
+
+void Settings::setInt(const std::string& key, int value) { put({Write::SetInt, key, value, {}}); }
+
+int Settings::addInt(const std::string& key, int delta) {
+  put({Write::Add, key, delta, {}});
+  return getInt(key);
+}
+
+void Settings::raiseInt(const std::string& key, int atLeast) { put({Write::Raise, key, atLeast, {}}); }
 
 std::string Settings::getString(const std::string& key) {
-  std::string value;
-  lookup(&Statements::get, key, [&](sqlite3_stmt* s) {
-    if (sqlite3_column_type(s, 0) == SQLITE_TEXT) value = columnText(s, 0);
-  });
-  return value;
+  Stored v = read(key);
+  return v.present && !v.isInt ? v.text : std::string();
 }
 
 void Settings::setString(const std::string& key, const std::string& value) {
-  put(key, [&value](sqlite3_stmt* s) { return bindText(s, 2, value); });
+  put({Write::SetText, key, 0, value});
 }
 
-bool Settings::hasKey(const std::string& key) {
-  bool found = false;
-  lookup(&Statements::has, key, [&](sqlite3_stmt*) { found = true; });
-  return found;
+bool Settings::hasKey(const std::string& key) { return read(key).present; }
+
+void Settings::retryPending() {
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  if (s.db && !s.pending.empty()) flushPending(s);
+}
+
+std::size_t Settings::pendingWrites() {
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  return s.pending.size();
+}
+
+long Settings::busyWaits() {
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  return s.busyWaits;
+}
+
+bool Settings::isReadOnly() {
+  Store& s = store();
+  std::lock_guard lock(s.mutex);
+  return s.db && s.readOnly;
 }
 
 std::vector<Settings::Entry> Settings::all() {

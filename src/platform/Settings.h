@@ -4,7 +4,13 @@
 //
 // One SQLite file, "settings.db", in the directory given to open(). Every
 // write is committed before the call returns (WAL, synchronous=FULL), so it
-// survives a killed process and a power loss.
+// survives a killed process and a power loss; unless another process holds
+// the store's lock: a write then waits at most a few milliseconds, is kept
+// in order and retried (at every later call, once a frame through
+// retryPending(), and with a longer wait on close), and reads already see
+// it. One warning says so; nothing is dropped silently. Integers saturate
+// at the int range instead of wrapping. A store that can be read but not
+// written opens read-only, with a warning that progress will not be saved.
 //
 // Keys are compared exactly, case and all; any text is a valid key. A key
 // holds either an integer or a text; writing the other kind replaces it.
@@ -18,6 +24,7 @@
 //
 // All functions are thread-safe.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,6 +49,12 @@ class Settings {
 
   static int getInt(const std::string& key);  // absent or a text: 0
   static void setInt(const std::string& key, int value);
+  // Adds `delta` in one transaction (another process adding at the same time
+  // loses nothing), saturating; a text or absent key counts as 0. Returns the
+  // new value.
+  static int addInt(const std::string& key, int delta);
+  // Raises the integer to `atLeast` in one transaction; never lowers it.
+  static void raiseInt(const std::string& key, int atLeast);
   static std::string getString(const std::string& key);  // absent or an integer: ""
   static void setString(const std::string& key, const std::string& value);
   static bool hasKey(const std::string& key);
@@ -54,6 +67,14 @@ class Settings {
   };
   // Every key, sorted by key bytes, for the state dump.
   static std::vector<Entry> all();
+
+  // Writes that wait for another process's lock; tried again now.
+  static void retryPending();
+  static std::size_t pendingWrites();
+  // Times a call found the lock taken and waited (each wait about 1 ms, a
+  // few per call at most).
+  static long busyWaits();
+  static bool isReadOnly();
 
   // Tools and tests only; the game never deletes keys.
   static void deleteAll();

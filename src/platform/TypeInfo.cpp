@@ -197,6 +197,13 @@ std::vector<const ClassFieldInfo*> ClassFields::all() {
   return out;
 }
 
+void ClassFields::resetAll() {
+  for (auto& [name, f] : classFields()) {
+    std::string err;
+    f.set(f.initial, err);
+  }
+}
+
 Value ClassFields::get(const std::string& name) {
   const ClassFieldInfo* f = find(name);
   return f ? f->get() : Value();

@@ -330,6 +330,7 @@ struct TypeRegistrar {
 struct ClassFieldInfo {
   std::string name;
   std::string kind;
+  Value initial;  // the value when it was registered: the class default
   std::function<Value()> get;
   std::function<bool(const Value&, std::string& error)> set;
 };
@@ -344,6 +345,8 @@ class ClassFields {
   // vectors "x,y,z", texts as they stand.
   static bool setFromText(const std::string& name, const std::string& text, std::string& error);
   static Value get(const std::string& name);
+  // Every registered field back to its class default (tests, a new game).
+  static void resetAll();
 
   template <class T>
   static void addField(const std::string& name, T* ptr) {
@@ -352,6 +355,7 @@ class ClassFields {
     f.kind = ValueTraits<T>::kind;
     f.get = [ptr] { return ValueTraits<T>::to(*ptr); };
     f.set = [ptr](const Value& v, std::string& e) { return ValueTraits<T>::from(v, *ptr, nullptr, e); };
+    f.initial = f.get();
     add(std::move(f));
   }
 };

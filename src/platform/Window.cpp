@@ -527,21 +527,29 @@ std::string Window::glDescription() {
 
 // ---------------------------------------------------------------- FrameClock
 
+FrameClock::Source FrameClock::realTime() {
+  return {[] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
+          [](double until) {
+            std::this_thread::sleep_until(std::chrono::steady_clock::time_point(
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(until))));
+          }};
+}
+
 float FrameClock::tick() {
-  Clock::time_point now = Clock::now();
+  double now = source_.now();
   if (!started_) {
     started_ = true;
     last_ = now;
     return 1.0f / 60.0f;
   }
   if (target_ > 0) {
-    auto next = last_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target_));
+    double next = last_ + 1.0 / target_;
     if (now < next) {
-      std::this_thread::sleep_until(next);
-      now = Clock::now();
+      source_.sleepUntil(next);
+      now = source_.now();
     }
   }
-  double dt = std::chrono::duration<double>(now - last_).count();
+  double dt = now - last_;
   last_ = now;
   history_[next_] = dt;
   next_ = (next_ + 1) % 120;

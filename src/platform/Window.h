@@ -119,7 +119,15 @@ class Window {
 // sleeps to keep frames that far apart.
 class FrameClock {
  public:
-  explicit FrameClock(double maxStep = 0.1, double targetFps = 0) : maxStep_(maxStep), target_(targetFps) {}
+  // Where time comes from: seconds on a monotonic clock, and a wait until
+  // such a time. Tests give their own, so no test waits on a real clock.
+  struct Source {
+    double (*now)();
+    void (*sleepUntil)(double seconds);
+  };
+  static Source realTime();
+  explicit FrameClock(double maxStep = 0.1, double targetFps = 0, Source source = realTime())
+      : maxStep_(maxStep), target_(targetFps), source_(source) {}
   // Seconds since the previous tick (the first tick returns 1/60).
   float tick();
   void setTargetFps(double fps) { target_ = fps; }
@@ -127,10 +135,10 @@ class FrameClock {
   double medianFrameTime() const;
 
  private:
-  using Clock = std::chrono::steady_clock;
   double maxStep_, target_;
+  Source source_;
   bool started_ = false;
-  Clock::time_point last_;
+  double last_ = 0;
   double history_[120] = {};
   int count_ = 0, next_ = 0;
 };

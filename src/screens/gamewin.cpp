@@ -58,9 +58,8 @@ void gamewin::showRating() {
     if (starEarned(k, levelscore)) showStar(star(k), starBox(k), starFadeDelay(k));
   // The time this run is rated by, shown with the course's best and kept.
   ResultOverlay::on(gameObject())->runFinished(camer::LevelName, m, s, starCount(levelscore));
-  const int stored = sy::Settings::getInt(gameEnum::Score);
-  sy::Settings::setInt(gameEnum::Score, stored + levelscore);
-  totalscore = sy::Settings::getInt(gameEnum::Score);
+  // One transaction: a second game on the same store loses no points.
+  totalscore = sy::Settings::addInt(gameEnum::Score, levelscore);
 }
 
 void gamewin::update() {
@@ -81,7 +80,7 @@ void gamewin::Next() {
     return;
   }
   const int next = ++Motorcycle_Controller::CurrentLevel;
-  if (sy::Settings::getInt(gameEnum::LevelsUnlocked) < next) sy::Settings::setInt(gameEnum::LevelsUnlocked, next);
+  sy::Settings::raiseInt(gameEnum::LevelsUnlocked, next);
   const bool truck = course::isTruckCourse(camer::LevelName);
   // After the last course of a family there is no next one: back to its list.
   if (next > Progress::kCourses) {

@@ -15,9 +15,7 @@ void gamewin1::start() {
   slide(mGamesBtn.get(), mGamesBtnPos, 0.5f, kMoreGamesDelay);
   slide(Homebtn.get(), homePos, 0.5f, kHomeDelay);
 
-  const int stored = sy::Settings::getInt(gameEnum::Score);
-  sy::Settings::setInt(gameEnum::Score, stored + 1000);
-  totalscore = sy::Settings::getInt(gameEnum::Score);
+  totalscore = sy::Settings::addInt(gameEnum::Score, 1000);
 
   buttons_ = {};
   buttons_.add(Homebtn.get(), [] { sy::Engine::get().loadScene("Menu"); })

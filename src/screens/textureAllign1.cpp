@@ -40,7 +40,7 @@ void textureAllign1::start() {
   riseIn(retryBtn.get(), 0.6f);
   riseIn(Homebtn.get(), 1.1f);
   const int next = ++Motorcycle_Controller::CurrentLevel;
-  if (sy::Settings::getInt(gameEnum::LevelsUnlocked) < next) sy::Settings::setInt(gameEnum::LevelsUnlocked, next);
+  sy::Settings::raiseInt(gameEnum::LevelsUnlocked, next);
   camer::savePoint1 = false;
 }
 

@@ -156,4 +156,26 @@ TEST_F(BadInput, ScriptedLoadOfADeepSceneKeepsTheCurrentOne) {
   EXPECT_NE(r.out.find("final scene: Plain"), std::string::npos) << r.out.substr(0, 2000);
 }
 
+TEST_F(BadInput, DumpOfTextsThatAreNotUtf8) {
+  const std::string file = (dir_ / "dump.json").string();
+  testsupport::Process r =
+      run("--frames 2 --store \"Bad=text:$(printf 'a\\377\\376b')\" --dump '" + file + "'");
+  ASSERT_EQ(r.code, 0) << r.out;
+  nlohmann::json j = testsupport::readJson(file);
+  ASSERT_FALSE(j.is_discarded()) << r.out;
+  EXPECT_EQ(j["settings"]["Bad"], "a\xEF\xBF\xBD\xEF\xBF\xBD" "b");
+}
+
+TEST_F(BadInput, AFileSizeLimitIsAWriteErrorNotAKill) {
+  // 8 KiB: the store's journal cannot grow far; every write past it fails.
+  std::string keys;
+  for (int i = 0; i < 40; ++i) keys += " --store K" + std::to_string(i) + "=text:" + std::string(400, 'x');
+  testsupport::Process r = testsupport::runCommand(
+      "ulimit -f 8; " + testsupport::gameCommand(assets().string()) + " --headless --frames 3 --data-dir '" +
+      (dir_ / "data").string() + "'" + keys);
+  EXPECT_EQ(r.code, 0) << "ended by a signal or an error:\n" << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("settings: "), std::string::npos) << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("headless run of 3 frames"), std::string::npos) << r.out.substr(0, 2000);
+}
+
 }  // namespace

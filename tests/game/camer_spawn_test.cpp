@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include "camer_support.h"
 #include "platform/Log.h"
 
@@ -142,7 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CamerHelp,
                          ::testing::Values(HelpCase{"Level1", true, 0.0f, true, false},
                                            HelpCase{"Level1", false, 1.0f, false, true},
                                            HelpCase{"VelkLevel-1", true, 1.0f, false, true},
-                                           HelpCase{"VelkLevel-2", false, 1.0f, false, true}));
+                                           HelpCase{"VelkLevel-2", false, 1.0f, false, true}),
+                         [](const auto& i) { std::string n = std::string(i.param.scene) + (i.param.fromvehicle ? "FromGarage" : "") + "_" + std::to_string(i.index); for (char& ch : n) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_'; return n; });
 
 TEST_F(CamerHelp, TapOnTheHelpClosesItAndStartsTheIntro) {
   VehSelection::fromvehicle = true;

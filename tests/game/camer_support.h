@@ -36,25 +36,9 @@ inline sy::ScreenImage* image(const std::string& name) {
 // Centre of an image's rectangle as it is now, pixels from the bottom-left.
 inline sy::Vec2 centreOf(const std::string& name) { return image(name)->screenRect().center(); }
 
-// Every class-wide field these components touch, as it is at app start.
-inline void resetClassFields() {
-  camer::savePoint1 = camer::savePoint2 = camer::helpDisplayed = false;
-  camer::gameActive = 0;
-  camer::camDelay = 2;
-  camer::startTime = camer::restSeconds = 0;
-  camer::roundedRestSeconds = camer::displayMinutes = camer::displaySeconds = 0;
-  camer::LevelName.clear();
-  Onbtnclick::selectedbike = "truck1";
-  VehSelection::fromvehicle = VehSelection::cameFromLevelCompeter = false;
-  Levels::levelname.clear();
-  Loading::levelName.clear();
-  Motorcycle_Controller::CurrentLevel = 0;
-  Motorcycle_Controller::mee.reset();
-  Motorcycle_Controller::crash = false;
-  Motorcycle_Controller::isControllable = true;
-  BodyTriggerCs::SavedPos = {0, 0, 0};
-  BodyTriggerCs::cameraName = "cam1";
-}
+// Every class-wide field as it is at app start (defaults captured when each
+// was registered), so no test leaves state for the next.
+inline void resetClassFields() { sy::ClassFields::resetAll(); }
 
 class CourseTest : public ::testing::Test {
  protected:

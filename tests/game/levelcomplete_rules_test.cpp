@@ -26,7 +26,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevelScoreTable,
                              ScoreCase{0, 0, 0, 1000, 3}, ScoreCase{7, 0, 59, 500, 2}, ScoreCase{7, 5, 10, 200, 1},
                              // course 8 on: two minutes, seconds tested apart from minutes
                              ScoreCase{8, 1, 50, 1000, 3}, ScoreCase{8, 1, 51, 500, 2}, ScoreCase{8, 2, 0, 200, 1},
-                             ScoreCase{8, 1, 30, 1000, 3}, ScoreCase{8, 0, 55, 500, 2}, ScoreCase{12, 1, 59, 500, 2}));
+                             ScoreCase{8, 1, 30, 1000, 3}, ScoreCase{8, 0, 55, 500, 2}, ScoreCase{12, 1, 59, 500, 2}),
+                         [](const auto& i) { return "Course" + std::to_string(i.param.course) + "_" + std::to_string(i.param.minutes) + "m" + std::to_string(i.param.seconds) + "s_" + std::to_string(i.index); });
 
 TEST(LevelCompleteStars, ThresholdsOfEachStar) {
   struct Case {

@@ -106,7 +106,8 @@ TEST_P(GamewinRating, RatesStoresAndShowsTheStars) {
 INSTANTIATE_TEST_SUITE_P(Cases, GamewinRating,
                          ::testing::Values(RunCase{3, 0, 50, 1000, true, true}, RunCase{3, 0, 51, 500, true, false},
                                            RunCase{3, 1, 0, 200, false, false}, RunCase{8, 1, 50, 1000, true, true},
-                                           RunCase{8, 1, 51, 500, true, false}, RunCase{8, 2, 0, 200, false, false}));
+                                           RunCase{8, 1, 51, 500, true, false}, RunCase{8, 2, 0, 200, false, false}),
+                         [](const auto& i) { return "Course" + std::to_string(i.param.course) + "_" + std::to_string(i.param.minutes) + "m" + std::to_string(i.param.seconds) + "s"; });
 
 TEST_F(LevelComplete, EveryRunIsRatedByTheTimeTheCourseTimerLastShowed) {
   // The course timer stops at the finish line, so the time it shows when this

@@ -15,7 +15,6 @@ namespace {
 
 const Vec3 kStart{0, 1.2f, 0};         // "playerPoint" of the fixture courses
 const Vec3 kTemplatePose{50, 7, 50};   // where the "monsterbike" template stands
-const Vec3 kCameraPos{-3, 4.2f, -10};  // "CameraPos"
 
 void expectAt(const Vec3& a, const Vec3& b, const std::string& what) {
   EXPECT_NEAR(a.x, b.x, 1e-4f) << what;

@@ -28,19 +28,10 @@ namespace trucktest {
 inline constexpr float kStep = 0.02f;  // one physics step per frame
 
 inline void resetClassFields() {
-  camer::savePoint1 = camer::savePoint2 = false;
-  camer::roundedRestSeconds = 0;
-  camer::LevelName.clear();
-  JControlledCar::levelName.clear();
-  JControlledCar::levelNumber = 0;
-  JControlledCar::totalSeconds = 0;
-  JControlledCar::gamePause = false;
-  JControlledCar::FlipText.reset();
-  JControlledCar::flipEffect.reset();
-  multitouchdemo::accelG = multitouchdemo::deAccelG = multitouchdemo::Left = multitouchdemo::Right = false;
+  // Registered fields from the defaults captured at registration; the car
+  // base's flag is engine state, not a registered field.
+  sy::ClassFields::resetAll();
   sy::CarBase::grounded = false;
-  BodyTriggerCs::SavedPos = {0, 0, 0};
-  Motorcycle_Controller::effectposi = {0, 0, 0};
 }
 
 class TruckTest : public ::testing::Test {

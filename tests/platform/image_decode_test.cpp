@@ -359,12 +359,12 @@ TEST(ImageDecode, OversizedPicturesAreRefusedBeforeDecoding) {
   for (const auto& c : cases) {
     Image im;
     std::string err;
-    auto t0 = std::chrono::steady_clock::now();
     EXPECT_FALSE(decode(c.bytes, im, err, lim)) << c.name;
     EXPECT_TRUE(im.empty()) << c.name;
-    EXPECT_FALSE(err.empty()) << c.name;
-    // Refused from the header, not after a huge allocation.
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(200)) << c.name;
+    // Refused by the size the header claims (our check, or libpng's own limits
+    // on the header), before any pixel is decoded.
+    bool byHeader = err.find("exceeds the limit") != std::string::npos || err.find("Invalid IHDR") != std::string::npos;
+    EXPECT_TRUE(byHeader) << c.name << ": " << err;
   }
   // The same caps let a picture right at the limit through.
   Image im;

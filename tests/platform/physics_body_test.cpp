@@ -52,7 +52,8 @@ TEST_P(PhysicsLanding, LandsAndRestsAtTheExpectedHeight) {
 INSTANTIATE_TEST_SUITE_P(Shapes, PhysicsLanding,
                          ::testing::Values(LandCase{"box", {1, 1, 1}, 0.5f}, LandCase{"box", {2, 0.5f, 2}, 0.25f},
                                            LandCase{"sphere", {1, 1, 1}, 0.5f}, LandCase{"sphere", {3, 3, 3}, 1.5f},
-                                           LandCase{"capsule", {1, 1, 1}, 1.0f}));
+                                           LandCase{"capsule", {1, 1, 1}, 1.0f}),
+                         [](const auto& i) { return std::string(i.param.shape) + std::to_string(i.index); });
 
 TEST_F(PhysicsBody, ABodyAtRestFallsAsleepAndStaysPut) {
   ground();
@@ -104,7 +105,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, PhysicsForces,
                                            ForceCase{ForceMode::Force, true, 10.0f / (2.0f / 6) * 0.02f},
                                            ForceCase{ForceMode::Acceleration, true, 10.0f * 0.02f},
                                            ForceCase{ForceMode::Impulse, true, 10.0f / (2.0f / 6)},
-                                           ForceCase{ForceMode::VelocityChange, true, 10.0f}));
+                                           ForceCase{ForceMode::VelocityChange, true, 10.0f}),
+                         [](const auto& i) { return std::string(i.param.torque ? "Torque" : "Force") + "Mode" + std::to_string(static_cast<int>(i.param.mode)); });
 
 TEST_F(PhysicsBody, RelativeForcesTurnWithTheBody) {
   Rigidbody* rb = dynamicBox("Body", {0, 5, 0});
@@ -177,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Axes, PhysicsFreeze,
                                            FreezeCase{sy::FreezeRotationZ, 2, true},
                                            FreezeCase{sy::FreezeRotation, 1, true},
                                            FreezeCase{sy::FreezePositionZ | sy::FreezeRotationX | sy::FreezeRotationY,
-                                                      2, false}));
+                                                      2, false}),
+                         [](const auto& i) { return std::string(i.param.rotation ? "Rotation" : "Position") + "Axis" + std::to_string(i.param.axis) + "_" + std::to_string(i.index); });
 
 TEST_F(PhysicsBody, SetVelocityRespectsFreezes) {
   Rigidbody* rb = dynamicBox("Body", {0, 5, 0});
@@ -211,7 +214,8 @@ TEST_P(PhysicsSpinLimit, MaximumAngularVelocityClamps) {
 
 INSTANTIATE_TEST_SUITE_P(Limits, PhysicsSpinLimit,
                          ::testing::Values(SpinCase{-1, 50, 7}, SpinCase{-1, 5, 5}, SpinCase{3, 20, 3},
-                                           SpinCase{40, 30, 30}, SpinCase{0, 10, 0}));
+                                           SpinCase{40, 30, 30}, SpinCase{0, 10, 0}),
+                         [](const auto& i) { return "Case" + std::to_string(i.index) + (i.param.limit < 0 ? "DefaultLimit" : "SetLimit"); });
 
 // ------------------------------------------------------ explosion force
 
@@ -238,7 +242,8 @@ TEST_P(PhysicsExplosion, MagnitudeFallsWithDistanceAndStopsAtTheRadius) {
 INSTANTIATE_TEST_SUITE_P(Distances, PhysicsExplosion,
                          ::testing::Values(BlastCase{0, 10, 100}, BlastCase{2, 10, 80}, BlastCase{5, 10, 50},
                                            BlastCase{9.5f, 10, 5}, BlastCase{10, 10, 0}, BlastCase{10.5f, 10, 0},
-                                           BlastCase{30, 10, 0}, BlastCase{3, 0, 100}));
+                                           BlastCase{30, 10, 0}, BlastCase{3, 0, 100}),
+                         [](const auto& i) { return "Case" + std::to_string(i.index) + (i.param.expected > 0 ? "Pushed" : "Untouched"); });
 
 TEST_F(PhysicsBody, ExplosionPushesAwayFromItsCentre) {
   Rigidbody* rb = dynamicSphere("Target", {0, 0, 0}, 0.5f, 1);
@@ -526,6 +531,28 @@ TEST_F(PhysicsBody, ANonFinitePoseSetByCodeIsRefused) {
   steps(1);
   EXPECT_TRUE(cap.containsSubstring("Rigidbody on 'Ball': its object was given a non-finite pose"));
   EXPECT_TRUE(sy::isFinite(rb->transform().position()));
+}
+
+}  // namespace
+}  // namespace phyt
+
+namespace phyt {
+namespace {
+
+TEST_F(PhysicsTest, ABodyTooLargeForFloatsIsLeftOutAndReportedOnce) {
+  sy::log::Capture log;
+  // A radius that is a float, but whose volume and inertia are not.
+  Rigidbody* huge = dynamicSphere("Huge", {0, 5, 0}, 1e19f, 1);
+  Rigidbody* fine = dynamicSphere("Fine", {10, 5, 0});
+  steps(50);
+  EXPECT_EQ(log.count(sy::log::Level::Error), 1u);
+  EXPECT_TRUE(log.containsSubstring("Rigidbody on 'Huge': its centre of mass or inertia is not finite"));
+  EXPECT_EQ(huge->transform().position(), Vec3(0, 5, 0)) << "it never moved";
+  EXPECT_LT(fine->transform().position().y, 5.0f) << "the rest of the world goes on";
+  // Made sane again, it joins the world.
+  huge->gameObject().getComponent<sy::SphereCollider>()->radius = 0.5f;
+  steps(10);
+  EXPECT_LT(huge->transform().position().y, 5.0f);
 }
 
 }  // namespace

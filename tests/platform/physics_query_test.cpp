@@ -81,7 +81,8 @@ TEST_P(PhysicsRayLimit, MaximumDistanceCuts) {
 INSTANTIATE_TEST_SUITE_P(Distances, PhysicsRayLimit,
                          ::testing::Values(LimitCase{1, false}, LimitCase{4.49f, false}, LimitCase{4.51f, true},
                                            LimitCase{100, true}, LimitCase{INFINITY, true}, LimitCase{0, false},
-                                           LimitCase{-5, false}, LimitCase{NAN, false}));
+                                           LimitCase{-5, false}, LimitCase{NAN, false}),
+                         [](const auto& i) { return std::string(i.param.hits ? "Hits" : "Misses") + std::to_string(i.index); });
 
 TEST_F(PhysicsQuery, AnUnlimitedRayReachesFarAndStaysPrecise) {
   staticBox("Horizon", {0, 0, 3000}, {10, 10, 1});

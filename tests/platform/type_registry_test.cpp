@@ -109,3 +109,31 @@ TEST(TypeRegistry, BaseIsNotMadeAloneButLendsItsFields) {
 }
 
 }  // namespace
+
+namespace {
+
+struct RegistryDefaults {
+  static inline int laps = 3;
+  static inline std::string driver = "truck1";
+  static inline sy::Vec3 spawn{1, 2, 3};
+};
+
+}  // namespace
+
+SY_CLASS_FIELD(RegistryDefaults, laps);
+SY_CLASS_FIELD(RegistryDefaults, driver);
+SY_CLASS_FIELD(RegistryDefaults, spawn);
+
+namespace {
+
+TEST(TypeRegistry, ResetAllRestoresTheDefaultsCapturedAtRegistration) {
+  RegistryDefaults::laps = 99;
+  RegistryDefaults::driver = "bike6";
+  RegistryDefaults::spawn = {0, 0, 0};
+  sy::ClassFields::resetAll();
+  EXPECT_EQ(RegistryDefaults::laps, 3);
+  EXPECT_EQ(RegistryDefaults::driver, "truck1");
+  EXPECT_EQ(RegistryDefaults::spawn, sy::Vec3(1, 2, 3));
+}
+
+}  // namespace

@@ -291,25 +291,41 @@ TEST(WindowClosed, CallsWithoutAWindowAreHarmless) {
   EXPECT_EQ(Window::videoDriver(), "");
 }
 
-TEST(FrameClock, FirstTickIsOneFrameThenRealTimeClampedToTheMaximum) {
-  sy::FrameClock clock(0.05);
+// A clock the test moves by hand; sleeping moves it to the wake-up time.
+double gFakeNow = 0;
+int gSleeps = 0;
+sy::FrameClock::Source fakeTime() {
+  gFakeNow = 100;
+  gSleeps = 0;
+  return {[] { return gFakeNow; },
+          [](double until) {
+            ++gSleeps;
+            if (until > gFakeNow) gFakeNow = until;
+          }};
+}
+
+TEST(FrameClock, FirstTickIsOneFrameThenElapsedTimeClampedToTheMaximum) {
+  sy::FrameClock clock(0.05, 0, fakeTime());
   EXPECT_FLOAT_EQ(clock.tick(), 1.0f / 60.0f);
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  float dt = clock.tick();
-  EXPECT_GE(dt, 0.005f);
-  EXPECT_LT(dt, 0.05f);
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  gFakeNow += 0.005;
+  EXPECT_NEAR(clock.tick(), 0.005f, 1e-6f);
+  gFakeNow += 0.08;
   EXPECT_FLOAT_EQ(clock.tick(), 0.05f);  // a stall is one capped step
+  EXPECT_EQ(gSleeps, 0);
 }
 
 TEST(FrameClock, TargetRateSpacesTicks) {
-  sy::FrameClock clock(0.1, 100.0);
+  sy::FrameClock clock(0.1, 100.0, fakeTime());
   clock.tick();
-  auto t0 = std::chrono::steady_clock::now();
-  for (int i = 0; i < 5; ++i) EXPECT_GE(clock.tick(), 0.0099f);
-  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(49));
-  EXPECT_GE(clock.medianFrameTime(), 0.0099);
-  EXPECT_LT(clock.medianFrameTime(), 0.05);
+  const double start = gFakeNow;
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(clock.tick(), 0.01f, 1e-6f);
+  EXPECT_EQ(gSleeps, 5) << "each early tick waits for its slot";
+  EXPECT_NEAR(gFakeNow - start, 0.05, 1e-9);
+  // A slow frame is not slowed down further.
+  gFakeNow += 0.03;
+  EXPECT_NEAR(clock.tick(), 0.03f, 1e-6f);
+  EXPECT_EQ(gSleeps, 5);
+  EXPECT_NEAR(clock.medianFrameTime(), 0.01, 1e-9);
 }
 
 }  // namespace

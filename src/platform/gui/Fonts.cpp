@@ -6,12 +6,12 @@
 
 #include "platform/Log.h"
 #include "platform/gui/GuiInternal.h"
+#include "platform/render/FontFiles.h"
 
 namespace sy::gui {
 
 namespace {
 
-constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu/";
 // Text is drawn from the smallest bake at least as large as asked for, so
 // small text stays crisp and large text is only ever scaled down.
 constexpr int kBakeSizes[] = {16, 32, 64};
@@ -71,10 +71,9 @@ void buildFonts() {
   f.baked.clear();
   f.fallback = nullptr;
   for (const auto& family : f.families) {
-    std::string path = std::string(kFontDir) + family + ".ttf";
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-      warnOnce("missing:" + family, "GUI font file " + path + " not found; text in '" + family +
+    std::string path = render::findSystemFont(family);
+    if (path.empty()) {
+      warnOnce("missing:" + family, "GUI font file " + family + ".ttf not found; text in '" + family +
                                         "' uses the default font");
       continue;
     }

@@ -147,6 +147,7 @@ struct Rigidbody::Impl {
   btVector3 frozenPosition;
   btQuaternion frozenRotation;
   float dragApplied = -1, angularDragApplied = -1, dtApplied = 0;
+  std::string reported;  // last refusal, so it is logged once
 
   bool dynamic() const { return !kinematic; }
 };

@@ -356,6 +356,18 @@ void World::rebuildBody(Rigidbody::Impl* b) {
   std::unique_ptr<btCompoundShape> compound;
   btCollisionShape* shape = bodyShape(b, parts, d, plain, compound);
   b->inertia = bodyInertia(shape, parts, plain, b->mass, d);
+  if (!isFinite(d) || !isFinite(b->inertia)) {
+    // Sizes, scales or a mass past what floats hold: Bullet would turn it
+    // into NaN poses. Left out until one of them changes (which rebuilds it).
+    std::string msg = describe(*b->owner) + ": its centre of mass or inertia is not finite (mass, sizes or scale too "
+                                            "large); the body is left out";
+    if (b->reported != msg) log::error(msg);
+    b->reported = msg;
+    if (b->rb && b->inWorld) dyn_->removeRigidBody(b->rb.get());
+    b->inWorld = false;
+    return;
+  }
+  b->reported.clear();
 
   btTransform frame(bt(rot), bt(pos + rot * d));
   makeBodyObject(b, frame, shape, b->inertia);

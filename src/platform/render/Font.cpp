@@ -1,4 +1,5 @@
 #include "platform/render/Font.h"
+#include "platform/render/FontFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +15,6 @@
 namespace sy::render {
 
 namespace {
-constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 constexpr const char* kDefaultFont = "DejaVuSans";
 constexpr size_t kMaxFontBytes = 32u << 20;
 constexpr int kPad = 1;
@@ -107,9 +107,7 @@ std::string FontAtlas::fontFile(const std::string& name) {
   std::error_code ec;
   std::string own = Engine::get().assetRoot() + "/fonts/" + n + ".ttf";
   if (!Engine::get().assetRoot().empty() && std::filesystem::is_regular_file(own, ec)) return own;
-  std::string sys = std::string(kSystemFontDir) + n + ".ttf";
-  if (std::filesystem::is_regular_file(sys, ec)) return sys;
-  return {};
+  return findSystemFont(n);
 }
 
 FontAtlas::Face* FontAtlas::face(const std::string& name) {
