@@ -26,6 +26,8 @@
 #include "vehicles/tiltleft.h"
 #include "vehicles/tiltrigth.h"
 
+#include "support/ScratchCourse.h"
+
 namespace classictest {
 
 inline constexpr float kStep = 0.02f;  // one physics step per frame
@@ -44,36 +46,12 @@ inline void resetClassFields() {
 class ClassicTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    root_ = fs::temp_directory_path() /
-            ("sy_classic_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "templates", root_ / "templates");
-    fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "styles", root_ / "styles");
-    fs::create_directory_symlink(fs::path(STUNTYARD_FIXTURE_DIR) / "classic" / "scenes", root_ / "scenes");
-    sy::log::setConsole(false);
-    sy::Engine& e = sy::Engine::get();
-    e.reset();
-    e.setAssetRoot(root_.string());
-    e.setFixedDeltaTime(kStep);
-    sy::Time::setTimeScale(1);
-    sy::Input::reset();
-    sy::Screen::setSize(1280, 720);
-    sy::Physics::install();
-    sy::Tween::clear();
-    sy::Tween::install();
-    sy::Gui::reloadStyles();
-    sy::Gui::install(false);
+    scratch_.open("sy_classic_", "classic", kStep);
     resetClassFields();
   }
   void TearDown() override {
-    sy::Engine::get().reset();
-    sy::Input::reset();
-    sy::Tween::clear();
-    sy::Time::setTimeScale(1);
+    scratch_.close();
     resetClassFields();
-    std::filesystem::remove_all(root_);
   }
 
   // Loads the yard and creates a bike template ("classic/GearBike" ...) at x.
@@ -107,7 +85,7 @@ class ClassicTest : public ::testing::Test {
     return t ? t->gameObject().getComponent<sy::WheelCollider>() : nullptr;
   }
 
-  std::filesystem::path root_;
+  testsupport::ScratchCourse scratch_;
 };
 
 }  // namespace classictest

@@ -19,9 +19,9 @@ class Carry : public trucktest::TruckTest {
   void SetUp() override {
     TruckTest::SetUp();
     // The course fixtures instead of the truck ones.
-    std::filesystem::remove(root_ / "scenes");
+    std::filesystem::remove(scratch_.root() / "scenes");
     std::filesystem::create_directory_symlink(std::filesystem::path(STUNTYARD_FIXTURE_DIR) / "course" / "scenes",
-                                              root_ / "scenes");
+                                              scratch_.root() / "scenes");
   }
 };
 

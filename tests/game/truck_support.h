@@ -12,6 +12,7 @@
 #include <string>
 
 #include "cameras/camer.h"
+#include "support/ScratchCourse.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "platform/Input.h"
@@ -37,36 +38,11 @@ inline void resetClassFields() {
 class TruckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    namespace fs = std::filesystem;
-    root_ = fs::temp_directory_path() /
-            ("sy_truck_" + std::to_string(::getpid()) + "_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-    fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "templates", root_ / "templates");
-    fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "packs", root_ / "packs");
-    fs::create_directory_symlink(fs::path(STUNTYARD_SOURCE_DIR) / "assets" / "styles", root_ / "styles");
-    fs::create_directory_symlink(fs::path(STUNTYARD_FIXTURE_DIR) / "truck" / "scenes", root_ / "scenes");
-    sy::log::setConsole(false);
-    sy::Engine& e = sy::Engine::get();
-    e.reset();
-    e.setAssetRoot(root_.string());
-    e.setFixedDeltaTime(kStep);
-    sy::Time::setTimeScale(1);
-    sy::Input::reset();
-    sy::Screen::setSize(1280, 720);
-    sy::Physics::install();
-    sy::Tween::clear();
-    sy::Tween::install();
-    sy::Gui::reloadStyles();
-    sy::Gui::install(false);
+    scratch_.open("sy_truck_", "truck", kStep);
     resetClassFields();
   }
   void TearDown() override {
-    sy::Engine::get().reset();
-    sy::Input::reset();
-    sy::Tween::clear();
-    sy::Time::setTimeScale(1);
-    std::filesystem::remove_all(root_);
+    scratch_.close();
   }
 
   // Loads a fixture scene and creates a truck template at `pos`.
@@ -104,7 +80,7 @@ class TruckTest : public ::testing::Test {
   // A marker that a scene load removes, to see whether the course reloaded.
   static sy::Ref<sy::GameObject> marker() { return sy::Engine::get().createObject("reload marker"); }
 
-  std::filesystem::path root_;
+  testsupport::ScratchCourse scratch_;
 };
 
 }  // namespace trucktest
