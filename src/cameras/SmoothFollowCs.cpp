@@ -106,6 +106,10 @@ void SmoothFollowCs::onGUI() {
   roundedRestSeconds = v.roundedRestSeconds;
   displayMinutes = v.displayMinutes;
   displaySeconds = v.displaySeconds;
+  // The level-complete screen rates a run by the course time as last shown,
+  // which a bike course has no level camera to keep: this clock is it.
+  camer::displayMinutes = v.displayMinutes;
+  camer::displaySeconds = v.displaySeconds;
   text = clockText(countDownSeconds, sy::Time::time(), startTime);
   sy::GuiStyle style;
   style.font = myFont;

@@ -148,6 +148,17 @@ TEST_F(SmoothFollowScene, SpawnsTheFallbackAtTheStartAndFollowsIt) {
   EXPECT_EQ(cam->text, "00:01");
 }
 
+TEST_F(SmoothFollowScene, ItsClockIsTheTimeTheLevelCompleteScreenRates) {
+  camer::displayMinutes = 7;  // left from a truck course
+  camer::displaySeconds = 40;
+  SmoothFollowCs* cam = load();
+  ASSERT_NE(cam, nullptr);
+  steps(65 * 50);  // one physics step per frame: 65 s
+  EXPECT_EQ(cam->text, "01:05");
+  EXPECT_EQ(camer::displayMinutes, 1);
+  EXPECT_EQ(camer::displaySeconds, 5);
+}
+
 TEST_F(SmoothFollowScene, PauseToggleSilencesAndResumeRestores) {
   SmoothFollowCs* cam = load();
   ASSERT_NE(cam, nullptr);
