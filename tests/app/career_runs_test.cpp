@@ -19,25 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct GameRun {
-  int code = -1;
-  std::string out;
-  nlohmann::json dump;
-  std::vector<std::pair<long, std::string>> log;
-
-  std::vector<long> frames(const std::string& prefix) const {
-    std::vector<long> v;
-    for (const auto& [f, t] : log)
-      if (t.rfind(prefix, 0) == 0) v.push_back(f);
-    return v;
-  }
-  nlohmann::json field(const std::string& name) const { return dump["fields"].value(name, nlohmann::json()); }
-  const nlohmann::json* player() const {
-    for (const auto& o : dump["objects"])
-      if (o["tag"] == "Player") return &o;
-    return nullptr;
-  }
-};
+using testsupport::GameRun;
 
 class CareerRun : public ::testing::Test {
  protected:
@@ -56,22 +38,7 @@ class CareerRun : public ::testing::Test {
       input = (dir_ / "script.txt").string();
       std::ofstream(input) << script;
     }
-    const fs::path dump = dir_ / "dump.json", log = dir_ / "run.log";
-    testsupport::Process p = testsupport::runCommand(
-        testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") + " --headless --quiet" +
-        (scene.empty() ? std::string() : " --scene " + scene) + " --data-dir '" + (dir_ / "data").string() + "' --input '" + input + "' --dump '" +
-        dump.string() + "' --log '" + log.string() + "' " + extra);
-    GameRun r;
-    r.code = p.code;
-    r.out = p.out;
-    r.dump = testsupport::readJson(dump.string());
-    std::ifstream l(log);
-    static const std::regex line(R"(\[frame (\d+)\] \w+: (.*))");
-    std::string s;
-    std::smatch m;
-    while (std::getline(l, s))
-      if (std::regex_match(s, m, line)) r.log.emplace_back(std::stol(m[1]), m[2]);
-    return r;
+    return testsupport::runScripted(dir_, scene, input, extra);
   }
 
   fs::path dir_;

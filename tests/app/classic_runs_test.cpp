@@ -19,23 +19,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Ride {
-  int code = -1;
-  std::string out;
-  nlohmann::json dump;
-  std::vector<std::pair<long, std::string>> log;
-
-  std::vector<long> frames(const std::string& prefix) const {
-    std::vector<long> v;
-    for (const auto& [f, text] : log)
-      if (text.rfind(prefix, 0) == 0) v.push_back(f);
-    return v;
-  }
-  nlohmann::json field(const std::string& name) const { return dump["fields"].value(name, nlohmann::json()); }
+// A ride through the binary, and where the bike ended.
+struct Ride : testsupport::GameRun {
   nlohmann::json bikePosition() const {
-    for (const auto& o : dump["objects"])
-      if (o["tag"] == "Player") return o["position"];
-    return nlohmann::json();
+    const nlohmann::json* o = player();
+    return o ? (*o)["position"] : nlohmann::json();
   }
 };
 
@@ -50,24 +38,7 @@ class ClassicRun : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   Ride ride(const std::string& script, const std::string& scene) {
-    Ride r;
-    const fs::path dump = dir_ / "dump.json", log = dir_ / "run.log";
-    fs::remove(dump);
-    fs::remove(log);  // the game appends to its log
-    testsupport::Process p = testsupport::runCommand(
-        testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") + " --headless --quiet --scene " +
-        scene + " --data-dir '" + (dir_ / "data").string() + "' --input '" + STUNTYARD_SOURCE_DIR +
-        "/tests/scripts/" + script + "' --dump '" + dump.string() + "' --log '" + log.string() + "'");
-    r.code = p.code;
-    r.out = p.out;
-    r.dump = testsupport::readJson(dump.string());
-    std::ifstream l(log);
-    static const std::regex line(R"(\[frame (\d+)\] \w+: (.*))");
-    std::string s;
-    std::smatch m;
-    while (std::getline(l, s))
-      if (std::regex_match(s, m, line)) r.log.push_back({std::stol(m[1]), m[2]});
-    return r;
+    return {testsupport::runScripted(dir_, scene, std::string(STUNTYARD_SOURCE_DIR) + "/tests/scripts/" + script)};
   }
 
   fs::path dir_;
