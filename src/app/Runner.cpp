@@ -21,6 +21,7 @@
 #include "platform/ScriptedInput.h"
 #include "platform/Settings.h"
 #include "platform/TypeInfo.h"
+#include "platform/WatchRun.h"
 #include "platform/Window.h"
 
 namespace app {
@@ -190,8 +191,13 @@ int run(const Options& given) {
     std::cerr << "stuntyard: --benchmark needs a window (a display, or SDL_VIDEODRIVER=offscreen)\n";
     return 2;
   }
-  if (!replaying) sy::RunRecorder::install(dataDir, o.seed.value_or(12345), o.frameTime.value_or(1.0 / 60.0), kVehicleField);
+  // A replay on its own throwaway store keeps its runs there, so its result
+  // screen is the run's own (watching included); never in the player's store.
+  const bool ownStore = !replaying || (!demoDir.empty() && dataDir == demoDir);
+  if (ownStore) sy::RunRecorder::install(dataDir, o.seed.value_or(12345), o.frameTime.value_or(1.0 / 60.0), kVehicleField);
   installServices(windowed);
+  // Watching a finished run from its level-complete screen.
+  if (ownStore) sy::WatchRun::install();
   // Headless frames do not follow the clock: while a download is in flight
   // each one waits up to a frame's length for the network.
   sy::Http::install(windowed ? 0.0 : o.frameTime.value_or(1.0 / 60.0));
@@ -236,7 +242,10 @@ int run(const Options& given) {
     while (!engine.quitRequested() && (limit < 0 || engine.frameCount() < limit) && sy::Window::pumpEvents()) {
       float dt = o.frameTime ? static_cast<float>(*o.frameTime) : clock.tick();
       const auto start = std::chrono::steady_clock::now();
-      engine.runFrame(dt);
+      if (sy::WatchRun::active())
+        sy::WatchRun::displayFrame(dt);
+      else
+        engine.runFrame(dt);
       sy::Window::present();
       if (o.benchmark)
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -245,7 +254,10 @@ int run(const Options& given) {
     if (o.benchmark) benchmarkOk = reportBenchmark(o, frameMs, replay.scene);
   } else {
     while (!engine.quitRequested() && (limit < 0 || engine.frameCount() < limit)) {
-      engine.runFrame(static_cast<float>(frameTime));
+      if (sy::WatchRun::active())
+        sy::WatchRun::displayFrame(static_cast<float>(frameTime));
+      else
+        engine.runFrame(static_cast<float>(frameTime));
       report.noteScene(engine.sceneName());
     }
   }
@@ -275,6 +287,7 @@ int run(const Options& given) {
               << sy::log::written(sy::log::Level::Error) - errorsBefore << " errors\n";
     if (demo && !inputFile.empty()) std::cout << "  (demo run: " << inputFile << " on a throwaway store)\n";
   }
+  sy::WatchRun::uninstall();
   engine.shutdown();
   sy::Http::cancelAll();
   shutdownServices();

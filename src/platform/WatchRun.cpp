@@ -1,0 +1,473 @@
+#include "platform/WatchRun.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "platform/Engine.h"
+#include "platform/Gui.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Physics.h"
+#include "platform/ScriptedInput.h"
+#include "platform/Settings.h"
+#include "platform/TypeInfo.h"
+
+namespace sy {
+
+namespace {
+
+// How a scene started: what its creation hooks and first frames read.
+struct Start {
+  Engine::Clock clock;
+  std::string random;
+  std::vector<std::pair<std::string, Value>> fields;
+};
+
+class RecordingSource : public InputSource {
+ public:
+  void feed(long frame) override;
+};
+
+struct State {
+  bool installed = false;
+  std::map<std::string, Start> starts;  // the latest start of each scene
+  Start back;                           // the game as it was when watching began
+  std::string course, backScene;
+  RunRecording recording;
+  std::vector<WatchRun::Check> checks;
+  size_t nextCheck = 0;
+  ScriptedInput script;
+  RecordingSource source;
+  bool starting = false, returning = false, returned = false;
+  bool emitting = false, feeding = false;
+  WatchRun::Mode mode = WatchRun::Mode::Off;
+  float speed = 1;
+  double credit = 0;
+  int stepsWanted = 0;
+  bool leaveWanted = false;
+  long frames = 0, steps = 0, shown = 0, stepBase = 0;
+  std::string alarm;
+  int pressed = -1;  // overlay button under a press in flight
+  // The player's presses, acted on at the start of the next shown frame so
+  // a change never splits one.
+  std::vector<int> presses;
+  std::function<void()> guiEnd;
+};
+
+State& st() {
+  static State s;
+  return s;
+}
+
+void RecordingSource::feed(long) {
+  State& s = st();
+  if (!s.emitting) return;
+  s.feeding = true;
+  s.script.feed(s.frames);
+  s.feeding = false;
+}
+
+// Object references mean nothing across a load; plain values are kept.
+bool plainKind(const ClassFieldInfo& f) { return f.kind.empty() || f.kind[0] != '{'; }
+
+Start capture() {
+  Start k;
+  k.clock = Engine::get().clock();
+  k.random = Random::state();
+  for (const ClassFieldInfo* f : ClassFields::all())
+    if (plainKind(*f)) k.fields.emplace_back(f->name, f->get());
+  return k;
+}
+
+void restore(const Start& k) {
+  Engine::get().setClock(k.clock);
+  Random::setState(k.random);
+  std::string err;
+  for (const auto& [name, v] : k.fields)
+    if (const ClassFieldInfo* f = ClassFields::find(name); f && !f->set(v, err))
+      log::warning("watch run: class field " + name + " not restored: " + err);
+}
+
+const char* modeWord(WatchRun::Mode m) {
+  switch (m) {
+    case WatchRun::Mode::Playing: return "playing";
+    case WatchRun::Mode::Paused: return "paused";
+    case WatchRun::Mode::Ended: return "end of run";
+    case WatchRun::Mode::Alarm: return "stopped";
+    case WatchRun::Mode::Off: break;
+  }
+  return "off";
+}
+
+std::string speedText(float v) { return v < 0.75f ? "0.5x" : (v > 1.5f ? "2x" : "1x"); }
+
+void noteMode(const char* what = nullptr) {
+  const State& s = st();
+  log::debug(std::string("watch run: ") + (what ? what : modeWord(s.mode)) + " " + speedText(s.speed) + " (frame " +
+             std::to_string(s.frames) + ", step " + std::to_string(s.steps) + ", shown " + std::to_string(s.shown) + ")");
+}
+
+void setSpeed(float v) {
+  State& s = st();
+  if (s.speed == v) return;
+  s.speed = v;
+  s.credit = 0;
+  noteMode();
+}
+
+void togglePause() {
+  State& s = st();
+  if (s.mode == WatchRun::Mode::Playing)
+    s.mode = WatchRun::Mode::Paused;
+  else if (s.mode == WatchRun::Mode::Paused)
+    s.mode = WatchRun::Mode::Playing;
+  else
+    return;
+  s.credit = 0;
+  noteMode();
+}
+
+void press(int button) {
+  State& s = st();
+  switch (button) {
+    case 0: togglePause(); break;
+    case 1:
+      if (s.mode == WatchRun::Mode::Playing) togglePause();
+      if (s.mode == WatchRun::Mode::Paused) ++s.stepsWanted;
+      break;
+    case 2: setSpeed(0.5f); break;
+    case 3: setSpeed(1.0f); break;
+    case 4: setSpeed(2.0f); break;
+    case 5: s.leaveWanted = true; break;
+    default: break;
+  }
+}
+
+int buttonAt(Vec2 bottomLeft) {
+  const int w = Screen::width(), h = Screen::height();
+  const Vec2 p{bottomLeft.x, static_cast<float>(h) - bottomLeft.y};
+  for (int i = 0; i < WatchRun::kButtons; ++i) {
+    const Rect r = WatchRun::buttonRect(i, w, h);
+    if (p.x >= r.x && p.x < r.xMax() && p.y >= r.y && p.y < r.yMax()) return i;
+  }
+  return -1;
+}
+
+int keyButton(const std::string& k) {
+  if (k == "space" || k == "p" || k == "pause") return 0;
+  if (k == "." || k == "right" || k == "n") return 1;
+  if (k == "1" || k == "[1]") return 2;
+  if (k == "2" || k == "[2]") return 3;
+  if (k == "3" || k == "[3]") return 4;
+  if (k == "escape" || k == "backspace") return 5;
+  return -1;
+}
+
+// The player's input while watching drives the watch, never the run.
+bool captureInput(const InputEvent& e) {
+  State& s = st();
+  if (s.feeding || (!s.starting && s.mode == WatchRun::Mode::Off)) return false;
+  using T = InputEvent::Type;
+  switch (e.type) {
+    case T::KeyDown:
+      if (const int b = keyButton(e.name); b >= 0) s.presses.push_back(b);
+      break;
+    case T::PointerDown:
+      if (e.id == 0) s.pressed = buttonAt(e.position);
+      break;
+    case T::TouchBegin: s.pressed = buttonAt(e.position); break;
+    case T::PointerUp:
+    case T::TouchEnd:
+      if ((e.type == T::TouchEnd || e.id == 0) && s.pressed >= 0) {
+        // Released where it went down: a touch end carries no position, so it counts.
+        if (e.type == T::TouchEnd || buttonAt(e.position) == s.pressed) s.presses.push_back(s.pressed);
+        s.pressed = -1;
+      }
+      break;
+    default: break;
+  }
+  return true;
+}
+
+void onSceneStarting(const std::string& name) {
+  State& s = st();
+  Engine& engine = Engine::get();
+  s.returned = false;
+  if (s.starting && name == s.course) {
+    auto it = s.starts.find(name);
+    restore(it->second);
+    Input::reset();
+    Settings::holdWrites(true);
+    engine.holdSceneLoads(true);
+    s.starting = false;
+    s.mode = WatchRun::Mode::Playing;
+    s.stepBase = Physics::stepCount();
+    log::debug("watch run of " + name + " (" + std::to_string(s.recording.frames) + " frames)");
+  } else if (s.returning && name == s.backScene) {
+    restore(s.back);
+    s.returning = false;
+    s.returned = true;
+  }
+  if (name != engine.sceneName()) s.starts[name] = capture();
+}
+
+void drawOverlay();
+
+// The end of the watched run's frames, a load it asked for, or a checksum.
+void afterRunFrame() {
+  State& s = st();
+  Engine& engine = Engine::get();
+  s.steps = Physics::stepCount() - s.stepBase;
+  while (s.nextCheck < s.checks.size() && s.checks[s.nextCheck].step <= s.steps) {
+    const WatchRun::Check& c = s.checks[s.nextCheck++];
+    if (c.step != s.steps || WatchRun::stateChecksum() == c.checksum) continue;
+    s.mode = WatchRun::Mode::Alarm;
+    s.alarm = "The run played differently at save point " + std::to_string(s.nextCheck) + ": watching stopped.";
+    log::warning("watch run: determinism alarm: " + s.course + " differs from its recording at save point " +
+                 std::to_string(s.nextCheck) + " (physics step " + std::to_string(s.steps) + ", frame " +
+                 std::to_string(s.frames) + ")");
+    return;
+  }
+  const std::string pending = engine.pendingScene();
+  if (!pending.empty()) {
+    engine.dropSceneLoad();
+    if (pending == s.course) {
+      // The run restarted its course (the pause menu): so does the watch.
+      engine.holdSceneLoads(false);
+      engine.loadScene(s.course);
+      engine.holdSceneLoads(true);
+    } else {
+      s.mode = WatchRun::Mode::Ended;
+    }
+  }
+  if (s.frames >= s.recording.frames) s.mode = WatchRun::Mode::Ended;
+  if (s.mode == WatchRun::Mode::Ended) noteMode();
+}
+
+void playFrame() {
+  State& s = st();
+  ++s.frames;
+  s.emitting = true;
+  Engine::get().runFrame(static_cast<float>(s.recording.frameTime));
+  s.emitting = false;
+  afterRunFrame();
+}
+
+void leave() {
+  State& s = st();
+  Engine& engine = Engine::get();
+  log::debug("watch run: back to " + s.backScene + " (frame " + std::to_string(s.frames) + ")");
+  s.mode = WatchRun::Mode::Off;
+  s.leaveWanted = false;
+  s.stepsWanted = 0;
+  Settings::holdWrites(false);
+  engine.dropSceneLoad();
+  engine.holdSceneLoads(false);
+  Input::reset();
+  s.returning = true;
+  engine.loadScene(s.backScene);
+}
+
+}  // namespace
+
+void WatchRun::install() {
+  State& s = st();
+  if (s.installed) return;
+  s.installed = true;
+  FrameHooks& h = Engine::get().hooks();
+  h.sceneStarting = [prev = h.sceneStarting](const std::string& name) {
+    if (prev) prev(name);
+    onSceneStarting(name);
+  };
+  s.guiEnd = h.guiEnd;
+  h.guiEnd = [] {
+    drawOverlay();
+    if (st().guiEnd) st().guiEnd();
+  };
+  Input::setCapture(&captureInput);
+  Input::addSource(&s.source);
+}
+
+void WatchRun::uninstall() {
+  State& s = st();
+  if (!s.installed) return;
+  Input::setCapture(nullptr);
+  Input::removeSource(&s.source);
+  if (s.mode != Mode::Off) Settings::holdWrites(false);
+  Engine::get().holdSceneLoads(false);
+  Engine::get().hooks().guiEnd = s.guiEnd;
+  s = State{};
+}
+
+bool WatchRun::start(const RunRecording& recording, const std::vector<Check>& checks, const std::string& back,
+                     std::string& error) {
+  State& s = st();
+  if (!s.installed) {
+    error = "watching is not available here";
+    return false;
+  }
+  if (active()) {
+    error = "already watching";
+    return false;
+  }
+  if (!s.starts.count(recording.scene) || !Engine::get().sceneExists(recording.scene)) {
+    error = "the start of " + recording.scene + " is not known in this game";
+    return false;
+  }
+  if (!Engine::get().sceneExists(back)) {
+    error = "no scene '" + back + "' to come back to";
+    return false;
+  }
+  ScriptedInput script;
+  std::string why;
+  std::string text;
+  for (const auto& l : recording.input) text += l + "\n";
+  if (!script.parse(text, why)) {
+    error = "recording input: " + why;
+    return false;
+  }
+  s.script = std::move(script);
+  s.recording = recording;
+  s.checks = checks;
+  s.nextCheck = 0;
+  s.course = recording.scene;
+  s.backScene = back;
+  s.back = capture();
+  s.frames = s.steps = s.shown = 0;
+  s.speed = 1;
+  s.credit = 0;
+  s.stepsWanted = 0;
+  s.leaveWanted = false;
+  s.alarm.clear();
+  s.pressed = -1;
+  s.presses.clear();
+  s.starting = true;
+  Engine::get().loadScene(s.course);
+  return true;
+}
+
+bool WatchRun::active() { return st().starting || st().mode != Mode::Off; }
+bool WatchRun::returned() { return st().returned; }
+
+void WatchRun::displayFrame(float realDelta) {
+  State& s = st();
+  Engine& engine = Engine::get();
+  if (s.starting) {
+    // The course's load did not happen (a broken scene): nothing to watch.
+    s.starting = false;
+    log::warning("watch run: " + s.course + " did not load; not watching");
+    engine.runFrame(realDelta);
+    return;
+  }
+  if (s.mode == Mode::Off) {
+    engine.runFrame(realDelta);
+    return;
+  }
+  ++s.shown;
+  std::vector<int> presses;
+  presses.swap(s.presses);
+  for (int b : presses) press(b);
+  if (s.leaveWanted) {
+    leave();
+    engine.runFrame(realDelta);
+    return;
+  }
+  int ran = 0;
+  if (s.mode == Mode::Playing) {
+    s.credit += s.speed;
+    while (s.credit >= 1 && s.mode == Mode::Playing) {
+      s.credit -= 1;
+      playFrame();
+      ++ran;
+    }
+  }
+  for (; s.stepsWanted > 0 && s.mode == Mode::Paused; --s.stepsWanted) {
+    // Frames without a step (physics runs at 50 a second) play on to the next one.
+    const long before = s.steps;
+    for (int k = 0; k < 10 && s.steps == before && s.mode == Mode::Paused; ++k) {
+      playFrame();
+      ++ran;
+    }
+    noteMode("step");
+  }
+  s.stepsWanted = 0;
+  if (ran == 0) engine.holdFrame(realDelta);
+}
+
+std::uint64_t WatchRun::stateChecksum() {
+  GameObject* player = Engine::get().findWithTag("Player");
+  if (!player) return 0;
+  const Vec3 p = player->transform().position();
+  const Quat q = player->transform().rotation();
+  const float v[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
+  std::string bytes(sizeof v, '\0');
+  std::memcpy(bytes.data(), v, sizeof v);
+  return RunRecording::checksum(bytes);
+}
+
+WatchRun::Mode WatchRun::mode() { return st().mode; }
+float WatchRun::speed() { return st().speed; }
+long WatchRun::framesPlayed() { return st().frames; }
+long WatchRun::stepsPlayed() { return st().steps; }
+long WatchRun::shownFrames() { return st().shown; }
+const std::string& WatchRun::alarmText() { return st().alarm; }
+
+Rect WatchRun::buttonRect(int index, int w, int h) {
+  // A row along the bottom edge, sized by the shorter side so it fits a phone held either way.
+  const float unit = std::min(static_cast<float>(w) / 16.0f, static_cast<float>(h) / 9.0f);
+  const float bw = unit * 1.3f, bh = unit * 0.7f, gap = unit * 0.15f;
+  const float row = kButtons * bw + (kButtons - 1) * gap;
+  const float x0 = (static_cast<float>(w) - row) * 0.5f;
+  return {x0 + static_cast<float>(index) * (bw + gap), static_cast<float>(h) - bh - unit * 0.25f, bw, bh};
+}
+
+namespace {
+
+GuiStyle plate(Color fill, int fontSize) {
+  GuiStyle g;
+  g.font = "DejaVuSans-Bold";
+  g.fontSize = fontSize;
+  g.alignment = TextAnchor::MiddleCenter;
+  GuiStyleState n;
+  n.fill = fill;
+  n.textColor = Color::white();
+  g.normal = g.hover = g.active = g.onNormal = n;
+  return g;
+}
+
+void drawOverlay() {
+  const State& s = st();
+  if (s.mode == WatchRun::Mode::Off || s.starting) return;
+  const Color keep[3] = {Gui::color, Gui::contentColor, Gui::backgroundColor};
+  Gui::color = Gui::contentColor = Gui::backgroundColor = Color::white();
+  const int w = Screen::width(), h = Screen::height();
+  const Rect first = WatchRun::buttonRect(0, w, h), last = WatchRun::buttonRect(WatchRun::kButtons - 1, w, h);
+  const int font = std::max(10, static_cast<int>(first.height * 0.42f));
+  const char* first0 = s.mode == WatchRun::Mode::Playing ? "Pause" : (s.mode == WatchRun::Mode::Paused ? "Play" : "End");
+  const char* captions[WatchRun::kButtons] = {first0, "Step", "0.5x", "1x", "2x", "Back"};
+  const float chosen = s.speed;
+  for (int i = 0; i < WatchRun::kButtons; ++i) {
+    const bool lit = (i == 2 && chosen < 0.75f) || (i == 3 && chosen >= 0.75f && chosen <= 1.5f) ||
+                     (i == 4 && chosen > 1.5f);
+    Gui::box(WatchRun::buttonRect(i, w, h), captions[i],
+             plate(lit ? Color(0.95f, 0.6f, 0.1f, 0.85f) : Color(0.05f, 0.05f, 0.1f, 0.7f), font));
+  }
+  // The mode and speed above the row; the alarm's reason in red.
+  const Rect info{first.x, first.y - first.height * 0.8f, last.xMax() - first.x, first.height * 0.7f};
+  std::string text = "WATCHING  " + std::string(modeWord(s.mode)) + "  " + speedText(s.speed) + "  frame " +
+                     std::to_string(s.frames) + " / " + std::to_string(s.recording.frames);
+  Color fill(0, 0, 0, 0.55f);
+  if (s.mode == WatchRun::Mode::Alarm) {
+    text = s.alarm;
+    fill = Color(0.7f, 0.05f, 0.05f, 0.85f);
+  }
+  Gui::box(info, text, plate(fill, std::max(9, font * 5 / 6)));
+  Gui::color = keep[0];
+  Gui::contentColor = keep[1];
+  Gui::backgroundColor = keep[2];
+}
+
+}  // namespace
+
+}  // namespace sy
