@@ -1,5 +1,6 @@
 #include "platform/WatchRun.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -245,6 +246,9 @@ void afterRunFrame() {
   if (s.mode == WatchRun::Mode::Ended) noteMode();
 }
 
+// A stalled display catches up this far and no further.
+constexpr double kMaxFramesShown = 8;
+
 void playFrame() {
   State& s = st();
   ++s.frames;
@@ -375,7 +379,11 @@ void WatchRun::displayFrame(float realDelta) {
   }
   int ran = 0;
   if (s.mode == Mode::Playing) {
-    s.credit += s.speed;
+    // Normal speed keeps to the clock: a shown frame of the run's own length
+    // plays one run frame, a faster display fewer, a slower one more.
+    double frames = static_cast<double>(realDelta) / s.recording.frameTime;
+    if (std::abs(frames - 1) < 1e-4) frames = 1;
+    s.credit = std::min(s.credit + s.speed * frames, kMaxFramesShown);
     while (s.credit >= 1 && s.mode == Mode::Playing) {
       s.credit -= 1;
       playFrame();

@@ -13,8 +13,8 @@
 //   1, 2, 3            half, normal, double speed           escape / backspace  back
 //
 // and the same through the overlay's buttons. Speeds change how many of the
-// run's frames play per shown frame (double: two; half: one every other), so
-// every frame of the run still plays at its own frame time.
+// run's frames play per shown frame (normal keeps to the clock; double: twice
+// that; half: half), so every frame of the run still plays at its own frame time.
 //
 // When a state checksum of the watched run differs from the one recorded at
 // a save point, watching stops there, says so on screen and logs it once.
