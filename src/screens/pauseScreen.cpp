@@ -29,10 +29,12 @@ sy::GuiStyle keysBox() {
 }
 
 sy::GuiStyle keysButton(int size) {
+  // The panel's own orange, so it reads as one of its buttons.
   sy::GuiStyle s = keysText(size, sy::TextAnchor::MiddleCenter);
-  s.normal.fill = sy::Color(0.12f, 0.2f, 0.42f, 0.95f);
-  s.hover.fill = sy::Color(0.2f, 0.3f, 0.58f, 0.95f);
-  s.hover.textColor = sy::Color::white();
+  s.normal.fill = sy::Color(0.98f, 0.6f, 0.12f, 1.0f);
+  s.normal.textColor = sy::Color(0.1f, 0.1f, 0.25f, 1.0f);
+  s.hover.fill = sy::Color(1.0f, 0.72f, 0.3f, 1.0f);
+  s.hover.textColor = s.normal.textColor;
   s.active = s.hover;
   return s;
 }
