@@ -141,22 +141,34 @@ TEST_F(FairRun, EveryRestartIsTimedOnItsOwnClock) {
 TEST_F(FairRun, NothingMovesBeforeTheClockStartsAtAnyFrameRate) {
   // Holding drive from the first frame, no skip: the 400-frame intro holds
   // the truck at the start line however long a frame is.
-  for (const char* frameTime : {"0.0166666667", "0.0333333333", "0.05"}) {
-    SCOPED_TRACE(frameTime);
-    GameRun intro = drive("velk1_hold_in_intro.txt", "VelkLevel-1", std::string("--frames 396 --frame-time ") + frameTime);
-    ASSERT_EQ(intro.code, 0) << intro.out;
-    ASSERT_TRUE(intro.dump.is_object()) << intro.out;
-    EXPECT_EQ(intro.dump["fields"].value("camer.gameActive", -1), 0) << "still in the intro";
-    const nlohmann::json* truck = intro.object("tag", "Player");
-    ASSERT_NE(truck, nullptr);
-    EXPECT_LT(std::fabs((*truck)["position"][2].get<double>()), 0.5);
-    // Once it ends the truck drives off on the clock.
-    GameRun after = drive("velk1_hold_in_intro.txt", "VelkLevel-1", std::string("--frames 520 --frame-time ") + frameTime);
-    ASSERT_TRUE(after.dump.is_object()) << after.out;
-    truck = after.object("tag", "Player");
-    ASSERT_NE(truck, nullptr);
-    EXPECT_GT((*truck)["position"][2].get<double>(), 3.0);
-  }
+  struct Case {
+    const char* what;
+    const char* scene;
+    const char* script;
+    const char* extra;
+    int along;  // the axis the course runs along
+  } cases[] = {
+      {"truck tour, keyboard", "VelkLevel-1", "velk1_hold_in_intro.txt", "", 2},
+      {"career, touch pedal", "Level1", "career1_touch_in_intro.txt", "--set Motorcycle_Controller.onTouchDevice=true ", 0},
+  };
+  for (const Case& c : cases)
+    for (const char* frameTime : {"0.0166666667", "0.0333333333", "0.05"}) {
+      SCOPED_TRACE(std::string(c.what) + " at " + frameTime);
+      const std::string extra = std::string(c.extra) + "--frame-time " + frameTime;
+      GameRun intro = drive(c.script, c.scene, extra + " --frames 396");
+      ASSERT_EQ(intro.code, 0) << intro.out;
+      ASSERT_TRUE(intro.dump.is_object()) << intro.out;
+      EXPECT_EQ(intro.dump["fields"].value("camer.gameActive", -1), 0) << "still in the intro";
+      const nlohmann::json* truck = intro.object("tag", "Player");
+      ASSERT_NE(truck, nullptr);
+      EXPECT_LT(std::fabs((*truck)["position"][c.along].get<double>()), 0.5);
+      // Once it ends the truck drives off on the clock.
+      GameRun after = drive(c.script, c.scene, extra + " --frames 520");
+      ASSERT_TRUE(after.dump.is_object()) << after.out;
+      truck = after.object("tag", "Player");
+      ASSERT_NE(truck, nullptr);
+      EXPECT_GT((*truck)["position"][c.along].get<double>(), 3.0);
+    }
 }
 
 TEST_F(FairRun, TheCameraFramesTheTruckOnTheFirstFrameAfterARespawn) {
