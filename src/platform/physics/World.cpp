@@ -143,6 +143,12 @@ World& World::get() {
 void World::recreate() {
   manifolds_.clear();
   started_.clear();
+  // Room for a busy step's new contacts, so the first ones of a run do not
+  // grow these lists mid-course.
+  started_.reserve(64);
+  startedWork_.reserve(64);
+  eventBuf_.reserve(64);
+  receiverBuf_.reserve(16);
   pairs_.clear();
   lapsed_.clear();
   dyn_.reset();

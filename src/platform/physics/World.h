@@ -402,7 +402,7 @@ class World {
   // maps, so it outlives them.
   std::pmr::unsynchronized_pool_resource contactPool_;
   std::pmr::unordered_map<const btPersistentManifold*, ManifoldEntry> manifolds_{&contactPool_};
-  std::vector<btPersistentManifold*> started_;
+  std::vector<btPersistentManifold*> started_, startedWork_;
   std::pmr::unordered_map<uint64_t, PairEntry> pairs_{&contactPool_};
   std::vector<uint64_t> lapsed_;
   bool inDelivery_ = false;

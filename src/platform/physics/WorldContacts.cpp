@@ -68,8 +68,10 @@ bool World::qualifies(const Collider::Impl* a, const Collider::Impl* b, bool& tr
 }
 
 void World::processStarted(std::vector<ContactEvent>& out) {
-  auto pending = std::move(started_);
-  started_.clear();
+  // Swapped with a kept list, so neither loses its capacity.
+  std::vector<btPersistentManifold*>& pending = startedWork_;
+  pending.clear();
+  pending.swap(started_);
   for (btPersistentManifold* m : pending) {
     auto it = manifolds_.find(m);
     if (it == manifolds_.end() || !it->second.pending) continue;
