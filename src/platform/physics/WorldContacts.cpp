@@ -109,7 +109,8 @@ void World::processStarted(std::vector<ContactEvent>& out) {
       if (!c->body || !c->body->rb) return Vec3{};
       const Rigidbody::Impl* b = c->body;
       Vec3 rel = e.point - sv(b->rb->getCenterOfMassPosition());
-      return b->kinematic ? sv(b->rb->getVelocityInLocalPoint(bt(rel))) : b->preLinear + cross(b->preAngular, rel);
+      return b->kinematic ? sv(b->rb->getVelocityInLocalPoint(bt(rel)))
+                          : b->linearBefore(steps_) + cross(b->angularBefore(steps_), rel);
     };
     e.velocityA = velocityAt(ca);
     e.velocityB = velocityAt(cb);
