@@ -599,6 +599,7 @@ void Engine::reset() {
   quitRequested_ = false;
   sceneLoadsHeld_ = false;
   buildListLoaded_ = false;
+  jsonFiles_.clear();
   structureChanged();
   Input::reset();
 }

@@ -43,6 +43,12 @@ class gamewin : public LevelCompletePanel {
   void Watch();
   void RaceGhost();
 
+  // Where the points and the total are written this frame (GUI pixels).
+  static sy::Rect pointsLabelRect();
+  static sy::Rect totalLabelRect();
+  // Every button the screen tests a press against, in test order.
+  const ScreenLayout::ButtonSet& buttons() const { return buttons_; }
+
  private:
   void nextBikeTourCourse();
   void layout();
