@@ -69,8 +69,11 @@ void RecordingSource::feed(long) {
   s.feeding = false;
 }
 
-// Object references mean nothing across a load; plain values are kept.
-bool plainKind(const ClassFieldInfo& f) { return f.kind.empty() || f.kind[0] != '{'; }
+// Object references mean nothing across a load; plain values are kept (not
+// the watch's own, which says what it shows now).
+bool plainKind(const ClassFieldInfo& f) {
+  return (f.kind.empty() || f.kind[0] != '{') && f.name.rfind("WatchRun.", 0) != 0;
+}
 
 Start capture() {
   Start k;
@@ -215,6 +218,20 @@ void onSceneStarting(const std::string& name) {
 
 void drawOverlay();
 
+std::string overlayLine() {
+  const State& s = st();
+  if (s.mode == WatchRun::Mode::Alarm) return s.alarm;
+  return "WATCHING  " + std::string(modeWord(s.mode)) + "  " + speedText(s.speed) + "  frame " +
+         std::to_string(s.frames) + " / " + std::to_string(s.recording.frames);
+}
+
+void noteShown() {
+  const State& s = st();
+  const bool on = s.mode != WatchRun::Mode::Off;
+  WatchRun::shownText = on ? overlayLine() : std::string();
+  WatchRun::shownMode = on ? modeWord(s.mode) : std::string();
+}
+
 // The end of the watched run's frames, a load it asked for, or a checksum.
 void afterRunFrame() {
   State& s = st();
@@ -270,6 +287,7 @@ void leave() {
   engine.holdSceneLoads(false);
   Input::reset();
   s.returning = true;
+  noteShown();
   engine.loadScene(s.backScene);
 }
 
@@ -401,6 +419,7 @@ void WatchRun::displayFrame(float realDelta) {
   }
   s.stepsWanted = 0;
   if (ran == 0) engine.holdFrame(realDelta);
+  noteShown();
 }
 
 std::uint64_t WatchRun::stateChecksum() {
@@ -420,6 +439,9 @@ long WatchRun::framesPlayed() { return st().frames; }
 long WatchRun::stepsPlayed() { return st().steps; }
 long WatchRun::shownFrames() { return st().shown; }
 const std::string& WatchRun::alarmText() { return st().alarm; }
+
+SY_CLASS_FIELD(WatchRun, shownText);
+SY_CLASS_FIELD(WatchRun, shownMode);
 
 Rect WatchRun::buttonRect(int index, int w, int h) {
   // A row along the bottom edge, sized by the shorter side so it fits a phone held either way.
@@ -463,14 +485,8 @@ void drawOverlay() {
   }
   // The mode and speed above the row; the alarm's reason in red.
   const Rect info{first.x, first.y - first.height * 0.8f, last.xMax() - first.x, first.height * 0.7f};
-  std::string text = "WATCHING  " + std::string(modeWord(s.mode)) + "  " + speedText(s.speed) + "  frame " +
-                     std::to_string(s.frames) + " / " + std::to_string(s.recording.frames);
-  Color fill(0, 0, 0, 0.55f);
-  if (s.mode == WatchRun::Mode::Alarm) {
-    text = s.alarm;
-    fill = Color(0.7f, 0.05f, 0.05f, 0.85f);
-  }
-  Gui::box(info, text, plate(fill, std::max(9, font * 5 / 6)));
+  const Color fill = s.mode == WatchRun::Mode::Alarm ? Color(0.7f, 0.05f, 0.05f, 0.85f) : Color(0, 0, 0, 0.55f);
+  Gui::box(info, overlayLine(), plate(fill, std::max(9, font * 5 / 6)));
   Gui::color = keep[0];
   Gui::contentColor = keep[1];
   Gui::backgroundColor = keep[2];

@@ -72,6 +72,9 @@ class WatchRun {
   static long stepsPlayed();
   static long shownFrames();
   static const std::string& alarmText();
+  // What the overlay says and the mode's word ("" when not watching), kept
+  // for the state dump as the class-wide fields WatchRun.shownText/shownMode.
+  static inline std::string shownText, shownMode;
 
   // The overlay's buttons on a `w` x `h` screen, pixels from the top left:
   // pause/play, step, 0.5x, 1x, 2x, back.

@@ -100,6 +100,8 @@ TEST_F(WatchRun, EndsInTheRunsOwnStateThroughPausesStepsAndSpeeds) {
   ASSERT_FALSE(lines.empty()) << watched.out;
   EXPECT_EQ(lines.back().what, "end of run 1x");
   EXPECT_EQ(lines.back().frame, run.frames) << "every frame of the run played";
+  const std::string last = std::to_string(run.frames);
+  EXPECT_EQ(watched.field("WatchRun.shownText"), "WATCHING  end of run  1x  frame " + last + " / " + last);
 
   // Each stretch between two changes: the run's frames per shown frame the
   // mode promises, and physics at its own 50 steps to 60 frames.
@@ -173,6 +175,7 @@ TEST_F(WatchRun, EscapeComesBackToTheResultAndNothingIsStored) {
   EXPECT_NE(back.out.find("scenes: VelkLevel-1 levelcom VelkLevel-1 levelcom"), std::string::npos) << back.out;
   EXPECT_EQ(back.dump["scene"], "levelcom");
   EXPECT_EQ(back.frames("watch run: back to levelcom").size(), 1u);
+  EXPECT_EQ(back.field("WatchRun.shownMode"), "") << "the overlay is gone";
 
   // The result as it was: the same points, stars and stored progress, the
   // same recordings byte for byte (a rating again would add the points twice).
