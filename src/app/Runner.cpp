@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/Benchmark.h"
+#include "app/CourseStart.h"
 #include "app/ReplayRun.h"
 #include "app/Services.h"
 #include "app/StateDump.h"
@@ -156,6 +157,7 @@ int run(const Options& given) {
     std::string err;
     if (!sy::ClassFields::setFromText(kVehicleField, replay.vehicle, err)) sy::log::warning("vehicle: " + err);
   }
+  if (replaying) applyCourseStart(replay);
 
   sy::ScriptedInput script;
   if (replaying) {
@@ -190,7 +192,9 @@ int run(const Options& given) {
     std::cerr << "stuntyard: --benchmark needs a window (a display, or SDL_VIDEODRIVER=offscreen)\n";
     return 2;
   }
-  if (!replaying) sy::RunRecorder::install(dataDir, o.seed.value_or(12345), o.frameTime.value_or(1.0 / 60.0), kVehicleField);
+  if (!replaying)
+    sy::RunRecorder::install(dataDir, o.seed.value_or(12345), o.frameTime.value_or(1.0 / 60.0), kVehicleField,
+                             courseStartFields());
   installServices(windowed);
   // Headless frames do not follow the clock: while a download is in flight
   // each one waits up to a frame's length for the network.

@@ -127,6 +127,8 @@ bool Engine::loadSceneFile(const std::string& name) {
   sceneName_ = name;
   packs_ = std::move(packs);
   sceneLoadTime_ = time_;
+  sceneSteps_ = 0;
+  Random::seedForScene(name);
   std::vector<GameObject*> added;
   for (auto& s : staged) {
     added.push_back(s.get());
@@ -135,6 +137,7 @@ bool Engine::loadSceneFile(const std::string& name) {
     roots_.push_back(std::move(s));
   }
   structureChanged();
+  if (hooks_.sceneStarting) hooks_.sceneStarting();
   // The whole scene is active before any of its hooks runs, so a creation
   // hook finds objects that come later in the file.
   for (GameObject* r : added) {

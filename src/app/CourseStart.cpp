@@ -1,0 +1,33 @@
+#include "app/CourseStart.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/TypeInfo.h"
+
+namespace app {
+
+const std::vector<std::string>& courseStartFields() {
+  static const std::vector<std::string> names = {
+      "camer.savePoint1",     "camer.savePoint2",         "camer.helpDisplayed",
+      "BodyTriggerCs.SavedPos", "VehSelection.fromvehicle", "VehSelection.cameFromLevelCompeter",
+      "Levels.levelname",     "Motorcycle_Controller.CurrentLevel",
+  };
+  return names;
+}
+
+void applyCourseStart(const sy::RunRecording& r) {
+  sy::Engine::get().setClock(r.startTime, r.startRealTime);
+  const auto& allowed = courseStartFields();
+  for (const auto& [name, value] : r.fields) {
+    if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {
+      sy::log::warning("recording: field " + name + " is not one a course starts with; left alone");
+      continue;
+    }
+    std::string err;
+    if (!sy::ClassFields::setFromText(name, value, err)) sy::log::warning("recording: " + name + ": " + err);
+  }
+}
+
+}  // namespace app
