@@ -12,7 +12,10 @@ const std::vector<std::string>& courseStartFields() {
   static const std::vector<std::string> names = {
       "camer.savePoint1",     "camer.savePoint2",         "camer.helpDisplayed",
       "BodyTriggerCs.SavedPos", "VehSelection.fromvehicle", "VehSelection.cameFromLevelCompeter",
-      "Levels.levelname",     "Motorcycle_Controller.CurrentLevel",
+      "Levels.levelname",     "Loading.levelName",        "Motorcycle_Controller.CurrentLevel",
+      // The on-screen controls' layout, worked out by the menus for the screen.
+      "guiControl.xval", "guiControl.xdashval", "guiControl.ydashval", "guiControl.zval",
+      "guiControl.buttonwidth", "guiControl.buttonheight", "guiControl.pageres", "guiControl.minscreen",
   };
   return names;
 }

@@ -86,7 +86,7 @@ static void playRecording(const sy::RunRecording& r, Options& o) {
   o.scene = r.scene;
   o.seed = r.seed;
   o.frameTime = r.frameTime;
-  o.frames = o.frames ? std::min(*o.frames, r.frames) : r.frames;
+  o.frames = o.frames ? *o.frames : r.frames;
 }
 
 int run(const Options& given) {

@@ -407,13 +407,13 @@ void Engine::runPhysics() {
   const double step = fixedDelta_;
   while (accumulator_ + kTimeSlack >= step && steps < kMaxPhysicsSteps) {
     inPhysics_ = true;
+    ++sceneSteps_;
     rebuildOrder();
     size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
       Component* c = order_[i];
       if (c->started_ && c->isActiveAndEnabled()) c->fixedUpdate();
     }
-    ++sceneSteps_;
     if (hooks_.physicsStep) hooks_.physicsStep(fixedDelta_);
     inPhysics_ = false;
     if (hooks_.stepped) hooks_.stepped();

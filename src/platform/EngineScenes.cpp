@@ -127,7 +127,11 @@ bool Engine::loadSceneFile(const std::string& name) {
   sceneName_ = name;
   packs_ = std::move(packs);
   sceneLoadTime_ = time_;
+  // A scene starts on a whole physics step and a fresh draw of random
+  // numbers, whatever ran before it: played back from its own load, a run
+  // steps exactly as it did.
   sceneSteps_ = 0;
+  accumulator_ = 0;
   Random::seedForScene(name);
   std::vector<GameObject*> added;
   for (auto& s : staged) {
