@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/TypeInfo.h"
 
@@ -22,6 +23,14 @@ const std::vector<std::string>& courseStartFields() {
 
 void applyCourseStart(const sy::RunRecording& r) {
   sy::Engine::get().setClock(r.startTime, r.startRealTime);
+  // Keys held as the course loaded: held on its first frame, not just pressed.
+  for (const auto& k : r.held) {
+    sy::InputEvent e;
+    e.type = sy::InputEvent::Type::KeyDown;
+    e.name = k;
+    sy::Input::queue(e);
+  }
+  if (!r.held.empty()) sy::Input::beginFrame(0);
   const auto& allowed = courseStartFields();
   for (const auto& [name, value] : r.fields) {
     if (std::find(allowed.begin(), allowed.end(), name) == allowed.end()) {

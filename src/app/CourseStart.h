@@ -16,7 +16,8 @@ namespace app {
 // an address or an operation.
 const std::vector<std::string>& courseStartFields();
 
-// The clock and the listed fields of the recording; before its scene loads.
+// The clock, the keys held and the listed fields of the recording; before
+// its scene loads and before any input source is added.
 void applyCourseStart(const sy::RunRecording& r);
 
 }  // namespace app

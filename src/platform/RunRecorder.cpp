@@ -85,6 +85,8 @@ void sceneStarting() {
   }
   for (const auto& f : s.startFields)
     if (ClassFields::find(f)) s.run.fields.emplace_back(f, RunRecorder::fieldText(f));
+  for (auto& k : Input::keysHeld())
+    if (s.run.held.size() < 32 && k.find('\n') == std::string::npos) s.run.held.push_back(std::move(k));
   s.run.poses.reserve(3000);
   s.vehicle.reset();
   s.passed.clear();

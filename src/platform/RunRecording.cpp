@@ -1,5 +1,6 @@
 #include "platform/RunRecording.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -167,6 +168,8 @@ std::string RunRecording::text() const {
     << "finish " << finishSeconds << "\n"
     << "fields " << fields.size() << "\n";
   for (const auto& [name, value] : fields) o << name << " " << value << "\n";
+  o << "held " << held.size() << "\n";
+  for (const auto& k : held) o << k << "\n";
   o << "input " << input.size() << "\n";
   for (const auto& l : input) o << l << "\n";
   o << "savepoints " << savePoints.size() << "\n";
@@ -197,6 +200,8 @@ struct RunRecording::Reader {
 };
 
 namespace {
+
+constexpr long kMaxHeldKeys = 32;
 
 bool fieldName(const std::string& n) {
   const size_t dot = n.find('.');
@@ -261,6 +266,14 @@ bool RunRecording::parseHeader(Reader& r, std::string& error, const std::string&
     const std::string name = r.line.substr(0, gap);
     if (gap == std::string::npos || !fieldName(name)) return fail("bad field line '" + r.line + "'");
     fields.emplace_back(name, r.line.substr(gap + 1));
+  }
+  if (!r.count("held", n, kMaxHeldKeys)) return fail("bad held count '" + r.line + "'");
+  held.clear();
+  for (long i = 0; i < n; ++i) {
+    if (!std::getline(r.in, r.line) || r.line.empty() || r.line.size() > 32 ||
+        std::any_of(r.line.begin(), r.line.end(), [](char c) { return c < 0x20 || c > 0x7e; }))
+      return fail("bad held key '" + r.line + "'");
+    held.push_back(r.line);
   }
   return true;
 }

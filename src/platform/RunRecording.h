@@ -61,6 +61,8 @@ class RunRecording {
   // Class-wide fields the course read as it started ("Class.field", value in
   // the command line's text form); a player may reach it with any of them.
   std::vector<std::pair<std::string, std::string>> fields;
+  // Keys already held as the scene loaded (held through a loading screen).
+  std::vector<std::string> held;
   std::vector<std::string> input;  // "FRAME COMMAND ARGS", frames from 1
   std::vector<SavePoint> savePoints;
   // poses[i] is the vehicle after scene physics step firstPoseStep + i.

@@ -153,6 +153,8 @@ void GhostCar::build(sy::GameObject& player) {
     mr->flatShading = r->flatShading;
     mr->castShadows = false;
     mr->receiveShadows = false;
+    // Lit from within a little, so it reads as a ghost and not a dim truck in the fog.
+    mr->emission = std::max(r->emission, glow);
   }
 }
 
@@ -186,5 +188,6 @@ void GhostCar::lateUpdate() {
 SY_REGISTER(GhostCar) {
   t.field("alpha", &GhostCar::alpha)
       .field("tint", &GhostCar::tint)
+      .field("glow", &GhostCar::glow)
       .field("gapShownSeconds", &GhostCar::gapShownSeconds);
 }

@@ -22,8 +22,9 @@
 class GhostCar : public sy::Component {
   SY_COMPONENT(GhostCar)
  public:
-  float alpha = 0.4f;
-  sy::Color tint = sy::Color(0.55f, 0.85f, 1.0f);
+  float alpha = 0.45f;
+  sy::Color tint = sy::Color(0.6f, 0.9f, 1.0f);
+  float glow = 0.45f;
   float gapShownSeconds = 3.0f;
 
   // The splits named in the recording: the course clock's start.

@@ -84,21 +84,24 @@ nlohmann::json courseState(nlohmann::json d) {
 }  // namespace
 
 TEST_F(GhostRun, ACourseReachedThroughTheMenusReplaysToTheSameDump) {
-  // The demo: the main menu, the truck tour, its first course, to the finish.
+  // The demo: the main menu, the truck tour, its first course, to the
+  // finish; the throttle already held on the level list, through the load.
+  const fs::path demo = script("assets/demo/headless.txt", "demo.txt", 2412, "key down", -10);
   auto p = testsupport::runCommand(game() + " --headless --quiet --data-dir " + q(dir_ / "menus") + " --input " +
-                                   source("assets/demo/headless.txt"));
+                                   q(demo));
   ASSERT_EQ(p.code, 0) << p.out;
   ASSERT_NE(p.out.find("Menu"), std::string::npos) << p.out;
   const fs::path rec = dir_ / "menus" / "recordings" / "VelkLevel-1.last.syrec";
   const RunRecording r = read(rec);
   ASSERT_GT(r.startTime, 0) << "the course did not start the process";
   const long offset = std::lround(r.startTime / r.frameTime);
-  ASSERT_GT(offset, 5);
+  ASSERT_GT(offset, 8);
+  EXPECT_EQ(r.held, std::vector<std::string>{"up"});
 
   // The same drive stopped mid-course, and the recording played to that frame.
   const long quitAt = 1500;
   p = testsupport::runCommand(game() + " --headless --quiet --data-dir " + q(dir_ / "menus2") + " --input " +
-                              q(script("assets/demo/headless.txt", "demo_mid.txt", quitAt)) + " --dump " +
+                              q(script("assets/demo/headless.txt", "demo_mid.txt", quitAt, "key down", -10)) + " --dump " +
                               q(dir_ / "menus.json"));
   ASSERT_EQ(p.code, 0) << p.out;
   // Played on the store the menus left (they write its defaults on the way;
@@ -178,4 +181,28 @@ TEST_F(GhostRun, TheSecondRunRacesTheFirstRunsGhost) {
   EXPECT_EQ(slurp(dir_ / "off.log").find("ghost split"), std::string::npos);
   EXPECT_EQ(read(dir_ / "off.syrec").savePoints, now.savePoints) << "the splits are kept with the ghost off too";
   EXPECT_EQ(read(bestFile).text(), best.text()) << "unfinished runs leave the best run alone";
+}
+
+// A recording restores the fields a course starts with, and only those: one
+// naming any other field (an address the game fetches from) is left alone.
+TEST_F(GhostRun, OnlyCourseStartFieldsAreRestored) {
+  auto p = testsupport::runCommand(game() + " --headless --quiet --scene VelkLevel-1 --frames 30 --data-dir " +
+                                   q(dir_ / "fields") + " --record " + q(dir_ / "short.syrec") + " --dump " +
+                                   q(dir_ / "short.json"));
+  ASSERT_EQ(p.code, 0) << p.out;
+  RunRecording r = read(dir_ / "short.syrec");
+  const auto before = testsupport::readJson((dir_ / "short.json").string());
+  ASSERT_EQ(before["fields"]["camer.savePoint2"], false);
+  for (auto& [name, value] : r.fields)
+    if (name == "camer.savePoint2") value = "true";
+  r.fields.emplace_back("LoadXML.configURL", "http://example.invalid/steer.xml");
+  std::string err;
+  ASSERT_TRUE(r.write((dir_ / "edited.syrec").string(), err)) << err;
+  p = testsupport::runCommand(game() + " --headless --replay " + q(dir_ / "edited.syrec") + " --frames 2 --dump " +
+                              q(dir_ / "edited.json"));
+  ASSERT_EQ(p.code, 0) << p.out;
+  const auto after = testsupport::readJson((dir_ / "edited.json").string());
+  EXPECT_EQ(after["fields"]["camer.savePoint2"], true);
+  EXPECT_EQ(after["fields"]["LoadXML.configURL"], before["fields"]["LoadXML.configURL"]);
+  EXPECT_NE(p.out.find("LoadXML.configURL is not one a course starts with"), std::string::npos) << p.out;
 }

@@ -30,6 +30,7 @@ RunRecording sample() {
   r.finishSeconds = 29;
   r.startTime = 12.116666666666667;
   r.startRealTime = 13.25;
+  r.held = {"up", "page up"};
   r.fields = {{"camer.savePoint1", "true"}, {"BodyTriggerCs.SavedPos", "1.5,-2,300.25"}, {"Levels.levelname", ""}};
   r.input = {"5 pointer down 0 973 588", "6 pointer up 0 973 588", "6 key down up", "2200 key up up",
              "2201 axis Left Stick X -0.25"};
@@ -83,6 +84,7 @@ TEST(RunRecording, TextReadsBackTheSame) {
   EXPECT_EQ(back.startTime, r.startTime);
   EXPECT_EQ(back.startRealTime, r.startRealTime);
   EXPECT_EQ(back.fields, r.fields);
+  EXPECT_EQ(back.held, r.held);
   EXPECT_EQ(back.poses, r.poses);  // bit for bit: a ghost stands where the run stood
   EXPECT_EQ(back.savePoints, r.savePoints);
   EXPECT_EQ(back.firstPoseStep, 2);
@@ -155,6 +157,9 @@ TEST(RunRecording, DamagedOrForeignTextIsRefusedWithItsReason) {
        [&] { return resealed(replaced(good, "SavePoint2 7 9", "SavePoint2 7 9999")); }, "bad save point line"},
       {"save point named a path",
        [&] { return resealed(replaced(good, "SavePoint2 7", "../x 7")); }, "bad save point line"},
+      {"held keys counted long", [&] { return resealed(replaced(good, "held 2", "held 3")); }, "bad input count"},
+      {"a held key with a control byte", [&] { return resealed(replaced(good, "\npage up\n", "\npage\tup\n")); },
+       "bad held key"},
       {"field naming no class", [&] { return resealed(replaced(good, "camer.savePoint1", "savePoint1")); },
        "bad field line"},
       {"bad start time", [&] { return resealed(replaced(good, "start-time 12.", "start-time nan")); },
