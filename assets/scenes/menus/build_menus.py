@@ -463,6 +463,7 @@ def settings():
                          "color": WHITE}]},
         {"name": "Settings", "components": [{"type": "setting"}]},
         {"name": "KeyBindings", "components": [{"type": "KeyBindingsPanel"}]},
+        {"name": "GhostSwitch", "components": [{"type": "GhostSwitch"}]},
     ], "Settings: sound on/off and home. Rows added later go below the icons.")
 
 
