@@ -361,6 +361,7 @@ class World {
   void cleanPairs(btCollisionObject* o);
   void addObject(btCollisionObject* o, bool isRigid);
   void removeObject(btCollisionObject* o, bool isRigid);
+  void endPredictedContacts(const btCollisionObject* o);
   void processStarted(std::vector<ContactEvent>& out);
   void deliver(const std::vector<ContactEvent>& events);
   bool qualifies(const Collider::Impl* a, const Collider::Impl* b, bool& trigger) const;

@@ -439,7 +439,10 @@ void World::captureFreeze(Rigidbody::Impl* b) {
 
 void World::removeBodyObject(Rigidbody::Impl* b) {
   if (b->rb) {
-    if (b->inWorld) dyn_->removeRigidBody(b->rb.get());
+    if (b->inWorld) {
+      dyn_->removeRigidBody(b->rb.get());
+      endPredictedContacts(b->rb.get());
+    }
     b->rb.reset();
   }
   b->inWorld = false;
