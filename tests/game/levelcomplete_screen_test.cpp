@@ -417,7 +417,7 @@ TEST_F(LevelComplete, FlatScreenAddsAThousand) {
   frames(3);
   EXPECT_TRUE(g->hidegui);
   EXPECT_EQ(sy::Gui::lastPassStats().texts, 2);
-  EXPECT_EQ(g->guiStyle.fontSize, 37);  // 740 / 20
+  EXPECT_EQ(g->guiStyle.fontSize, 36);  // the landscape area is 720 high: 720 / 20
   EXPECT_EQ(Engine::get().find("Homebtn")->transform().position(), sy::Vec3(0.2f, 0.05f, 1));
   EXPECT_EQ(Engine::get().find("Moregames")->transform().position(), sy::Vec3(0.5f, 0.05f, 1));
   EXPECT_EQ(gamewin::levelscore, 123) << "no rating on this screen";

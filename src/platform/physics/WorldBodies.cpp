@@ -76,6 +76,8 @@ void World::resolveMembership() {
     }
     b->depth = depth;
   }
+  anyNested_ = false;
+  for (Rigidbody::Impl* b : bodies_) anyNested_ = anyNested_ || b->bodyBelow;
   writeOrder_ = bodies_;
   std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
                    [](const Rigidbody::Impl* a, const Rigidbody::Impl* b) { return a->depth < b->depth; });
