@@ -5,7 +5,7 @@ wait or tilt (the rules below), each found by where the truck is, not by
 guessing frames. Then measures every course's clean run, throttle-only run
 and the clean line with its tilt left out; for the courses in RETRIED it
 also writes velkN_retry.txt (a nose-up landing, the restart, the tilted one).
-The clean times go into build_courses.py's SPECS by hand. Also writes the
+The clean times go into build_courses.py's TOUR by hand. Also writes the
 benchmark drive (course 10's clean run).
 
   python3 assets/templates/pieces/plan_runs.py            # all courses
@@ -70,7 +70,7 @@ FRAMES.update({8: 6600, 9: 6600, 10: 6600})
 
 
 def courses():
-    return {int(name.split("-")[1]): (name, items) for name, _, items, *_ in bc.SPECS}
+    return {int(name.split("-")[1]): (name, items) for name, _, items, *_ in bc.TOUR}
 
 
 def clean_script(n, start=None, after_z=None, end=None):
