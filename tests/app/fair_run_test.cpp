@@ -102,9 +102,9 @@ TEST_F(FairRun, RetryFromThePausePanelIsRatedByItsOwnTime) {
   EXPECT_EQ(r.dump["settings"].value("Score", -1), 1000);
 }
 
-// Every other way of starting a course again is a new run on a clock of its
-// own too: each time a run is rated by is about what a clean run takes, never
-// with the time before the restart added.
+// Every other way of starting a course again, or the next one, is a new run
+// on a clock of its own too: each time a run is rated by is about what a
+// clean run takes, never with the time before added.
 TEST_F(FairRun, EveryRestartIsTimedOnItsOwnClock) {
   const std::regex rated(R"(_totalSecs\+{6}(\d+)Sec(\d+))"), classic(R"(bikemove: finish after ([\d.]+) s.*)");
   struct Case {
@@ -120,6 +120,8 @@ TEST_F(FairRun, EveryRestartIsTimedOnItsOwnClock) {
       {"career, level-complete replay", "Level1", "career1_replay.txt", false, 2, 20, 30},
       {"bike tour, level-complete replay", "Stunt1", "biketour1_replay.txt", false, 2, 5, 15},
       {"classic, reset after a fall at 0:05", "LEVEL1", "classic_reset_finish.txt", true, 1, 10, 15},
+      {"bike tour, the next course", "Stunt1", "biketour1_next_on.txt", false, 2, 5, 15},
+      {"classic, the next course", "LEVEL1", "classic_next_on.txt", true, 2, 10, 17},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
