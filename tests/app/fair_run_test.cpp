@@ -294,6 +294,17 @@ TEST_F(FairRun, APadsStartPausesAndResumesEveryKindOfCourse) {
   }
 }
 
+TEST_F(FairRun, TheCareerAndTheBikeTourRideOnThePadsTrigger) {
+  for (const char* scene : {"Level1", "Stunt1"}) {
+    SCOPED_TRACE(scene);
+    GameRun r = drive("pad_ride.txt", scene);
+    ASSERT_TRUE(r.dump.is_object()) << r.out;
+    const nlohmann::json* v = r.object("tag", "Player");
+    ASSERT_NE(v, nullptr);
+    EXPECT_GT((*v)["position"][0].get<double>(), 20.0) << "ridden off the start on the trigger alone";
+  }
+}
+
 TEST_F(FairRun, TheConsoleShowsWarningsUnlessVerboseTheLogFileKeepsAll) {
   const std::string base = testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") +
                            " --headless --scene VelkLevel-1 --frames 30 --data-dir '";
