@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/ScreenArea.h"
 
 SY_REGISTER(KeyBindingsPanel) {}
 
@@ -34,14 +35,16 @@ struct Geometry {
   float k, top, rowH, left, width;
 };
 
+// Below the settings page's icon row, in the landscape area the page lives in.
 Geometry geometry(int w, int h) {
-  const float W = static_cast<float>(w), H = static_cast<float>(h);
+  const sy::Rect a = sy::ScreenArea::gui(sy::ScreenFrame::Landscape, static_cast<float>(w), static_cast<float>(h));
+  const float W = a.width, H = a.height;
   Geometry g{};
   g.k = std::min(W / 1280.0f, H / 720.0f);
-  g.top = H * 0.665f;
+  g.top = a.y + H * 0.665f;
   g.rowH = H * 0.3f / 7.0f;  // title, five actions, a message line
   g.width = std::min(W * 0.9f, 820 * g.k);
-  g.left = (W - g.width) / 2;
+  g.left = a.x + (W - g.width) / 2;
   return g;
 }
 
