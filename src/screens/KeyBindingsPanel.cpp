@@ -82,7 +82,8 @@ void KeyBindingsPanel::update() {
 void KeyBindingsPanel::onGUI() {
   const int w = sy::Screen::width(), h = sy::Screen::height();
   const Geometry g = geometry(w, h);
-  const int fs = static_cast<int>(std::min(g.rowH * 0.6f, 26 * g.k));
+  // Never below 12 px: the rows stay readable on the small page of a portrait window.
+  const int fs = std::max(12, static_cast<int>(std::min(g.rowH * 0.6f, 26 * g.k)));
   // A plate of its own, so the rows read cleanly over whatever the page has there.
   sy::GuiStyle plate;
   plate.normal.fill = sy::Color(0.05f, 0.06f, 0.14f, 0.92f);
