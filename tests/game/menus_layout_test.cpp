@@ -85,9 +85,13 @@ TEST_P(MenusLayout, EveryPictureKeepsItsPlaceOnThePage) {
     EXPECT_NEAR(r.y, mapped.y, tol);
     EXPECT_NEAR(r.width, mapped.width, tol);
     EXPECT_NEAR(r.height, mapped.height, tol);
-    // What was on the page is on the window.
+    // What was on the page is on the window; what was off it (the other
+    // pages of a list) stays off, out of the bands beside the area too.
     if (inside(want, {0, 0, 1280, 720})) {
       EXPECT_TRUE(inside(r, layouttest::screen()));
+    }
+    if (!overlap(want, {0, 0, 1280, 720})) {
+      EXPECT_FALSE(overlap(r, layouttest::screen())) << "off the page, but seen";
     }
   }
   // Texts: anchored at the mapped point, in a font scaled alike.

@@ -283,24 +283,35 @@ def home_link(target="Menu", through="", pos=(0.02, 0.83, 3)):
     return link("Home", list(pos), [96, 96], "menu/btn_home", target, through)
 
 
+# Pages stand this many frame widths apart, so the neighbours of the page
+# shown stay out of the free bands beside the landscape area of a wide window.
+PAGE_GAP = 2
+
+
 def pager(name, step, pages):
-    """A page holder under a parent that maps `step` units to one screen width."""
-    return {"name": name + "Pages", "scale": [1.0 / step, 1, 1], "children": [
+    """A page holder under a parent that maps `step` units to PAGE_GAP frame widths."""
+    return {"name": name + "Pages", "scale": [PAGE_GAP / step, 1, 1], "children": [
         {"name": name, "position": [0, 0, 0], "children": pages}]}
+
+
+def page_x(page, fraction, step):
+    """Local x of a point `fraction` of the frame across page `page`, under pager()."""
+    return page * step + fraction * step / PAGE_GAP
 
 
 def select_level():
     tiles = []
     for n in range(1, 11):
         page, slot = (n - 1) // 3, (n - 1) % 3
-        x = page * 2000 + (0.2 + slot * 0.22) * 2000
+        x = page_x(page, 0.2 + slot * 0.22, 2000)
         kids = []
         tile = {"name": "Level%d" % n, "position": [x, 0.38, 2], "scale": [0, 0, 1],
                 "components": [screen_image("menu/tile_%d" % n, [170, 170]), {"type": "ScaledImage"},
                                {"type": "ImageButton", "target": {"ref": "LevelList"}, "message": "Level%d" % n}]}
         tiles.append(tile)
         if n >= 2:
-            tiles.append({"name": "Lock%d" % n, "position": [x + 0.09 * 2000, 0.36, 3], "scale": [0, 0, 1],
+            tiles.append({"name": "Lock%d" % n, "position": [page_x(page, 0.2 + slot * 0.22 + 0.09, 2000), 0.36, 3],
+                          "scale": [0, 0, 1],
                           "components": [screen_image("menu/lock", [64, 64]), {"type": "ScaledImage"}]})
     objs = [camera(), backdrop("listBg", "menu/listbg"),
             image("listTitle", [0.3, 0.78, 2], [520, 110], "menu/title_career"),
@@ -320,13 +331,14 @@ def level_list():
     tiles = []
     for n in range(1, 21):
         page, slot = (n - 1) // 5, (n - 1) % 5
-        x = page * 1900 + (0.12 + slot * 0.16) * 1900
+        x = page_x(page, 0.12 + slot * 0.16, 1900)
         tiles.append({"name": "Course%d" % n, "position": [x, 0.36, 2], "scale": [0, 0, 1],
                       "components": [screen_image("menu/tile_%d" % n, [150, 150]), {"type": "ScaledImage"},
                                      {"type": "ImageButton", "target": {"ref": "CourseButtons"},
                                       "message": "Level%d" % n}]})
         if n >= 2:
-            tiles.append({"name": "LLock%d" % n, "position": [x + 0.075 * 1900, 0.34, 3], "scale": [0, 0, 1],
+            tiles.append({"name": "LLock%d" % n, "position": [page_x(page, 0.12 + slot * 0.16 + 0.075, 1900), 0.34, 3],
+                          "scale": [0, 0, 1],
                           "components": [screen_image("menu/lock", [56, 56]), {"type": "ScaledImage"}]})
     write("LevelList", [
         camera(), backdrop("listBg", "menu/listbg"),
