@@ -189,4 +189,35 @@ TEST(Options, ParsesEveryFormat) {
   }
 }
 
+// A frame time is seconds or a fraction of them; anything outside a
+// microsecond to 10 s is refused by name.
+TEST(Options, FrameTimeTakesSecondsOrAFraction) {
+  const struct {
+    const char* text;
+    double seconds;  // 0: refused
+  } cases[] = {
+      {"0.02", 0.02},   {"1/60", 1.0 / 60.0}, {"1/30", 1.0 / 30.0}, {"2.5/150", 2.5 / 150.0}, {"10", 10},
+      {"20/2", 10},     {"1e-3", 0.001},      {"0", 0},             {"-1", 0},                 {"10.5", 0},
+      {"1/0", 0},       {"0/60", 0},          {"1/", 0},            {"/60", 0},                {"1/60/2", 0},
+      {"1/-60", 0},     {"-1/-60", 0},        {"nan", 0},           {"inf", 0},                {"1/inf", 0},
+      {"1e999", 0},     {"1e-400", 0},        {"1/1e308", 0},       {"abc", 0},                {"1/60x", 0},
+      {"", 0},          {"30/1", 0},          {"1e-6", 1e-6},       {"1e-7", 0},               {"1/2e6", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    app::Options o;
+    std::string err;
+    const bool ok = app::parseOptions({"--frame-time", c.text}, o, err);
+    if (c.seconds > 0) {
+      ASSERT_TRUE(ok) << err;
+      ASSERT_TRUE(o.frameTime.has_value());
+      EXPECT_DOUBLE_EQ(*o.frameTime, c.seconds);
+    } else {
+      EXPECT_FALSE(ok);
+      EXPECT_FALSE(o.frameTime.has_value());
+      EXPECT_NE(err.find("--frame-time wants seconds"), std::string::npos) << err;
+    }
+  }
+}
+
 }  // namespace

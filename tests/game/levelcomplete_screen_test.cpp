@@ -356,9 +356,11 @@ TEST_F(LevelComplete, LeaderboardAchievementsAndShareButtons) {
     // A panel takes the next tap, wherever it lands, to close; the buttons
     // under it do nothing meanwhile.
     tap(centreOf("Homebtn"));
-    EXPECT_EQ(overlay->panel(), ResultOverlay::Panel::None);
     EXPECT_EQ(scene(), c.panel == ResultOverlay::Panel::None ? "Menu" : "levelcom");
-    if (scene() != "levelcom") {
+    // Going home freed the screen and its overlay with it.
+    if (scene() == "levelcom") {
+      EXPECT_EQ(overlay->panel(), ResultOverlay::Panel::None);
+    } else {
       open("levelcom");
       seconds(3.5f);
       g = Engine::get().findComponent<gamewin>();
