@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
 
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/Physics.h"
 #include "platform/ScriptedInput.h"
 #include "platform/Settings.h"
 #include "platform/TypeInfo.h"
@@ -36,8 +34,10 @@ struct State {
   Start back;                           // the game as it was when watching began
   std::string course, backScene;
   RunRecording recording;
-  std::vector<WatchRun::Check> checks;
-  size_t nextCheck = 0;
+  size_t nextCheck = 0;                 // the next save point to meet
+  std::vector<std::string> startFields;  // what a recording may set as its course starts
+  bool fromFile = false;                 // the course starts as the recording says
+  std::uint64_t seedBefore = 0;
   ScriptedInput script;
   RecordingSource source;
   bool starting = false, returning = false, returned = false;
@@ -47,13 +47,13 @@ struct State {
   double credit = 0;
   int stepsWanted = 0;
   bool leaveWanted = false;
-  long frames = 0, steps = 0, shown = 0, stepBase = 0;
+  long frames = 0, steps = 0, shown = 0;
   std::string alarm;
   int pressed = -1;  // overlay button under a press in flight
   // The player's presses, acted on at the start of the next shown frame so
   // a change never splits one.
   std::vector<int> presses;
-  std::function<void()> guiEnd;
+  std::function<void()> guiEnd, sceneStarting, stepped;
 };
 
 State& st() {
@@ -194,26 +194,82 @@ bool captureInput(const InputEvent& e) {
   return true;
 }
 
-void onSceneStarting(const std::string& name) {
+// A recording from elsewhere (another process, a file kept from before) says
+// how its course started: the clock, the listed fields, the seed, the keys held.
+void startAsRecorded(const RunRecording& r) {
   State& s = st();
   Engine& engine = Engine::get();
+  Engine::Clock c = engine.clock();
+  c.time = r.startTime;
+  engine.setClock(c);
+  s.seedBefore = Random::baseSeed();
+  if (r.seed != s.seedBefore) {
+    Random::seed(r.seed);
+    Random::seedForScene(r.scene);
+  }
+  for (const auto& [name, value] : r.fields) {
+    std::string err;
+    if (std::find(s.startFields.begin(), s.startFields.end(), name) == s.startFields.end())
+      log::warning("watch run: field " + name + " is not one a course starts with; left alone");
+    else if (!ClassFields::setFromText(name, value, err))
+      log::warning("watch run: " + name + ": " + err);
+  }
+}
+
+void onSceneStarting() {
+  State& s = st();
+  Engine& engine = Engine::get();
+  const std::string& name = engine.sceneName();
   s.returned = false;
   if (s.starting && name == s.course) {
-    auto it = s.starts.find(name);
-    restore(it->second);
+    if (s.fromFile)
+      startAsRecorded(s.recording);
+    else
+      restore(s.starts[name]);
     Input::reset();
+    // Keys held as the run's course loaded are held on its first frame, not freshly pressed.
+    s.feeding = true;
+    for (const auto& k : s.recording.held) {
+      InputEvent e;
+      e.type = InputEvent::Type::KeyDown;
+      e.name = k;
+      Input::queue(e);
+    }
+    s.feeding = false;
+    if (!s.recording.held.empty()) Input::beginFrame(0);
     Settings::holdWrites(true);
     engine.holdSceneLoads(true);
     s.starting = false;
     s.mode = WatchRun::Mode::Playing;
-    s.stepBase = Physics::stepCount();
-    log::debug("watch run of " + name + " (" + std::to_string(s.recording.frames) + " frames)");
+    log::debug("watch run of " + name + " (" + std::to_string(s.recording.frames) + " frames" +
+               (s.fromFile ? ", started as recorded)" : ")"));
   } else if (s.returning && name == s.backScene) {
+    if (s.fromFile && s.seedBefore != Random::baseSeed()) {
+      Random::seed(s.seedBefore);
+      Random::seedForScene(name);
+    }
     restore(s.back);
     s.returning = false;
     s.returned = true;
   }
-  if (name != engine.sceneName()) s.starts[name] = capture();
+  s.starts[name] = capture();
+}
+
+// After every physics step of the watched run: its save points are met or it stops.
+void onStepped() {
+  State& s = st();
+  if (!s.emitting || s.mode == WatchRun::Mode::Alarm) return;
+  const auto& points = s.recording.savePoints;
+  const long step = Engine::get().sceneSteps();
+  while (s.nextCheck < points.size() && points[s.nextCheck].step <= step) {
+    const RunRecording::SavePoint& p = points[s.nextCheck++];
+    if (p.step != step || WatchRun::stateChecksum() == p.poseSum) continue;
+    s.mode = WatchRun::Mode::Alarm;
+    s.alarm = "The run played differently at save point " + p.name + ": watching stopped.";
+    log::warning("watch run: determinism alarm: " + s.course + " differs from its recording at save point " +
+                 p.name + " (physics step " + std::to_string(step) + ", frame " + std::to_string(s.frames) + ")");
+    return;
+  }
 }
 
 void drawOverlay();
@@ -232,32 +288,19 @@ void noteShown() {
   WatchRun::shownMode = on ? modeWord(s.mode) : std::string();
 }
 
-// The end of the watched run's frames, a load it asked for, or a checksum.
+// The end of the watched run's frames, or a load it asked for (its run ends
+// there: a recording is one load of its course).
 void afterRunFrame() {
   State& s = st();
   Engine& engine = Engine::get();
-  s.steps = Physics::stepCount() - s.stepBase;
-  while (s.nextCheck < s.checks.size() && s.checks[s.nextCheck].step <= s.steps) {
-    const WatchRun::Check& c = s.checks[s.nextCheck++];
-    if (c.step != s.steps || WatchRun::stateChecksum() == c.checksum) continue;
-    s.mode = WatchRun::Mode::Alarm;
-    s.alarm = "The run played differently at save point " + std::to_string(s.nextCheck) + ": watching stopped.";
-    log::warning("watch run: determinism alarm: " + s.course + " differs from its recording at save point " +
-                 std::to_string(s.nextCheck) + " (physics step " + std::to_string(s.steps) + ", frame " +
-                 std::to_string(s.frames) + ")");
+  s.steps = engine.sceneSteps();
+  if (s.mode == WatchRun::Mode::Alarm) {
+    engine.dropSceneLoad();
     return;
   }
-  const std::string pending = engine.pendingScene();
-  if (!pending.empty()) {
+  if (!engine.pendingScene().empty()) {
     engine.dropSceneLoad();
-    if (pending == s.course) {
-      // The run restarted its course (the pause menu): so does the watch.
-      engine.holdSceneLoads(false);
-      engine.loadScene(s.course);
-      engine.holdSceneLoads(true);
-    } else {
-      s.mode = WatchRun::Mode::Ended;
-    }
+    s.mode = WatchRun::Mode::Ended;
   }
   if (s.frames >= s.recording.frames) s.mode = WatchRun::Mode::Ended;
   if (s.mode == WatchRun::Mode::Ended) noteMode();
@@ -293,14 +336,21 @@ void leave() {
 
 }  // namespace
 
-void WatchRun::install() {
+void WatchRun::install(const std::vector<std::string>& startFields) {
   State& s = st();
   if (s.installed) return;
   s.installed = true;
+  s.startFields = startFields;
   FrameHooks& h = Engine::get().hooks();
-  h.sceneStarting = [prev = h.sceneStarting](const std::string& name) {
-    if (prev) prev(name);
-    onSceneStarting(name);
+  s.sceneStarting = h.sceneStarting;
+  h.sceneStarting = [] {
+    if (st().sceneStarting) st().sceneStarting();
+    onSceneStarting();
+  };
+  s.stepped = h.stepped;
+  h.stepped = [] {
+    if (st().stepped) st().stepped();
+    onStepped();
   };
   s.guiEnd = h.guiEnd;
   h.guiEnd = [] {
@@ -318,12 +368,14 @@ void WatchRun::uninstall() {
   Input::removeSource(&s.source);
   if (s.mode != Mode::Off) Settings::holdWrites(false);
   Engine::get().holdSceneLoads(false);
-  Engine::get().hooks().guiEnd = s.guiEnd;
+  FrameHooks& h = Engine::get().hooks();
+  h.guiEnd = s.guiEnd;
+  h.sceneStarting = s.sceneStarting;
+  h.stepped = s.stepped;
   s = State{};
 }
 
-bool WatchRun::start(const RunRecording& recording, const std::vector<Check>& checks, const std::string& back,
-                     std::string& error) {
+bool WatchRun::start(const RunRecording& recording, const std::string& back, std::string& error) {
   State& s = st();
   if (!s.installed) {
     error = "watching is not available here";
@@ -333,8 +385,8 @@ bool WatchRun::start(const RunRecording& recording, const std::vector<Check>& ch
     error = "already watching";
     return false;
   }
-  if (!s.starts.count(recording.scene) || !Engine::get().sceneExists(recording.scene)) {
-    error = "the start of " + recording.scene + " is not known in this game";
+  if (!Engine::get().sceneExists(recording.scene)) {
+    error = "there is no scene '" + recording.scene + "'";
     return false;
   }
   if (!Engine::get().sceneExists(back)) {
@@ -351,8 +403,11 @@ bool WatchRun::start(const RunRecording& recording, const std::vector<Check>& ch
   }
   s.script = std::move(script);
   s.recording = recording;
-  s.checks = checks;
   s.nextCheck = 0;
+  // The run's own start as this game kept it, when it is this run's (the
+  // same clock); otherwise as the recording says.
+  auto kept = s.starts.find(recording.scene);
+  s.fromFile = kept == s.starts.end() || kept->second.clock.time != recording.startTime;
   s.course = recording.scene;
   s.backScene = back;
   s.back = capture();
@@ -425,12 +480,7 @@ void WatchRun::displayFrame(float realDelta) {
 std::uint64_t WatchRun::stateChecksum() {
   GameObject* player = Engine::get().findWithTag("Player");
   if (!player) return 0;
-  const Vec3 p = player->transform().position();
-  const Quat q = player->transform().rotation();
-  const float v[7] = {p.x, p.y, p.z, q.x, q.y, q.z, q.w};
-  std::string bytes(sizeof v, '\0');
-  std::memcpy(bytes.data(), v, sizeof v);
-  return RunRecording::checksum(bytes);
+  return RunRecording::poseChecksum({player->transform().position(), player->transform().rotation()});
 }
 
 WatchRun::Mode WatchRun::mode() { return st().mode; }

@@ -16,8 +16,8 @@
 // run's frames play per shown frame (normal keeps to the clock; double: twice
 // that; half: half), so every frame of the run still plays at its own frame time.
 //
-// When a state checksum of the watched run differs from the one recorded at
-// a save point, watching stops there, says so on screen and logs it once.
+// When the vehicle's pose checksum after a save point's physics step differs
+// from the one recorded there, watching stops, says so on screen and logs it once.
 //
 // The main loop calls displayFrame() instead of Engine::runFrame while
 // active(); the rest of the game reaches this through start() and returned().
@@ -35,22 +35,16 @@ class WatchRun {
  public:
   enum class Mode { Off, Playing, Paused, Ended, Alarm };
 
-  // A state checksum the run had at a save point (physics step `step`,
-  // counted from the course's start).
-  struct Check {
-    long step = 0;
-    std::uint64_t checksum = 0;
-  };
-
-  // Scene-start keeping, the input capture and the overlay; once a process.
-  static void install();
+  // Scene-start keeping, the input capture, the save-point checks and the
+  // overlay; once a process. `startFields` are the class-wide fields a
+  // recording from elsewhere may set as its course starts.
+  static void install(const std::vector<std::string>& startFields = {});
   static void uninstall();
 
-  // Watches `recording` (a run of `course` just finished in this process);
-  // `back` is the scene Escape returns to. False, with `error`, when the
-  // course's start is not known here or the recording is not of it.
-  static bool start(const RunRecording& recording, const std::vector<Check>& checks, const std::string& back,
-                    std::string& error);
+  // Watches `recording`; `back` is the scene Escape returns to. A run that
+  // started in this process starts as it did; any other as its recording
+  // says. False, with `error`, when a scene is missing or the input is bad.
+  static bool start(const RunRecording& recording, const std::string& back, std::string& error);
   static bool active();
   // The scene open now was reopened by leaving a watch: show it, store
   // nothing new. Cleared by the next scene load.
@@ -60,8 +54,8 @@ class WatchRun {
   // frame when none is), then the end, alarm and return rules.
   static void displayFrame(float realDelta);
 
-  // The live state a save-point checksum is taken of: the player vehicle's
-  // stepped pose. Zero when there is no vehicle.
+  // The live state a save point's checksum is of: the player vehicle's pose
+  // after the step (RunRecording::poseChecksum). Zero when there is no vehicle.
   static std::uint64_t stateChecksum();
 
   // What the overlay shows, and counts for tests: the run's frames played,

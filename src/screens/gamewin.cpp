@@ -166,7 +166,7 @@ void gamewin::Watch() {
   std::string why;
   const std::string file = sy::RunRecorder::lastPath(camer::LevelName);
   if (!run.read(file, why) || run.scene != camer::LevelName ||
-      !sy::WatchRun::start(run, {}, sy::Engine::get().sceneName(), why)) {
+      !sy::WatchRun::start(run, sy::Engine::get().sceneName(), why)) {
     sy::log::warning("watch run of " + camer::LevelName + " not possible: " + (why.empty() ? "not its run" : why));
     return;
   }

@@ -142,6 +142,10 @@ TEST_F(WatchRun, EndsInTheRunsOwnStateThroughPausesStepsAndSpeeds) {
     if (e.path().filename() != "scenes") fs::create_symlink(e.path(), assets / e.path().filename());
   for (const auto& e : fs::directory_iterator(shipped / "scenes"))
     if (e.path().filename() != "levelcom.json") fs::create_symlink(e.path(), assets / "scenes" / e.path().filename());
+  // With the same stored best, so the same ghost drives beside it.
+  fs::create_directories(dir_ / "own" / "recordings");
+  fs::copy_file(dir_ / "watched" / "data" / "recordings" / "VelkLevel-1.best.syrec",
+                dir_ / "own" / "recordings" / "VelkLevel-1.best.syrec");
   const fs::path ownDump = dir_ / "own.json";
   const testsupport::Process own = testsupport::runCommand(
       testsupport::gameCommand(assets.string()) + " --headless --quiet --scene VelkLevel-1 --data-dir '" +
@@ -214,6 +218,55 @@ TEST_F(WatchRun, RaceGhostIsOfferedOnlyAfterANewBest) {
     const bool again = r.out.find("scenes: VelkLevel-1 levelcom VelkLevel-1") != std::string::npos;
     EXPECT_EQ(again, c.offered) << "a fresh run of the course\n" << r.out;
     EXPECT_EQ(r.field("gamewin.lastRunNewBest"), c.offered);
+  }
+}
+
+TEST_F(WatchRun, ASavePointThatPlaysDifferentlyStopsTheWatchAndSaysSo) {
+  // A finished run, then its result screen opened again in a new game, watched from the file.
+  const testsupport::GameRun first = play("first", kDrive + "2300 quit\n");
+  ASSERT_EQ(first.code, 0) << first.out;
+  const fs::path kept = dir_ / "first" / "data" / "recordings" / "VelkLevel-1.last.syrec";
+  sy::RunRecording run;
+  std::string err;
+  ASSERT_TRUE(run.read(kept.string(), err)) << err;
+  ASSERT_GE(run.savePoints.size(), 2u);
+  const sy::RunRecording::SavePoint target = run.savePoints[1];
+
+  const struct {
+    const char* name;
+    bool tampered;
+  } cases[] = {{"as recorded", false}, {"tampered", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = dir_ / c.name / "data";
+    fs::create_directories(data / "recordings");
+    sy::RunRecording r = run;
+    if (c.tampered) {
+      // A pose nudged by a millimetre, its save point's checksum made to agree: a
+      // well-formed file whose run cannot be played to it.
+      sy::RunRecording::Pose& p = r.poses[static_cast<size_t>(target.step - r.firstPoseStep)];
+      p.position.x += 0.001f;
+      r.savePoints[1].poseSum = sy::RunRecording::poseChecksum(p);
+    }
+    ASSERT_TRUE(r.write((data / "recordings" / "VelkLevel-1.last.syrec").string(), err)) << err;
+    const fs::path s = script(std::string(c.name) + ".txt",
+                              "90 press WatchRunBtn\n" + std::to_string(run.frames + 200) + " quit\n");
+    const testsupport::GameRun w = testsupport::runScripted(
+        dir_ / c.name, "levelcom", s.string(), "--set camer.LevelName=VelkLevel-1 --set camer.displaySeconds=35");
+    ASSERT_EQ(w.code, 0) << w.out;
+    ASSERT_EQ(w.frames("watch run of VelkLevel-1 (").size(), 1u) << w.out;
+    const auto alarms = w.frames("watch run: determinism alarm: VelkLevel-1 differs from its recording at save point " +
+                                 target.name + " (physics step " + std::to_string(target.step));
+    if (c.tampered) {
+      EXPECT_EQ(alarms.size(), 1u) << "one log line";
+      EXPECT_EQ(w.field("WatchRun.shownMode"), "stopped");
+      EXPECT_EQ(w.field("WatchRun.shownText"),
+                "The run played differently at save point " + target.name + ": watching stopped.");
+      EXPECT_TRUE(w.frames("watch run: end of run").empty()) << "nothing played past it";
+    } else {
+      EXPECT_TRUE(alarms.empty());
+      EXPECT_EQ(w.field("WatchRun.shownMode"), "end of run") << "every save point met, to the end";
+    }
   }
 }
 
