@@ -16,6 +16,7 @@
 #include "screens/SceneLink.h"
 #include "screens/ResultOverlay.h"
 #include "screens/levelCompleteScreen.h"
+#include "vehicles/GhostCar.h"
 #include "vehicles/JControlledCar.h"
 #include "vehicles/Motorcycle_Controller.h"
 
@@ -67,7 +68,8 @@ void gamewin::placeRunButtons() {
     slide(b.get(), to, 0.5f, delay);
   };
   offer(watchBtn, recorded, watchPos, 0.6f);
-  offer(ghostBtn, recorded && lastRunNewBest, ghostPos, 0.7f);
+  // With ghosts switched off there is no ghost to race.
+  offer(ghostBtn, recorded && lastRunNewBest && GhostCar::switchedOn(), ghostPos, 0.7f);
 }
 
 void gamewin::layout() {

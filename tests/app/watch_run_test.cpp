@@ -231,25 +231,32 @@ TEST_F(WatchRun, RaceGhostIsOfferedOnlyAfterANewBest) {
     const long f = std::stol(line);
     late += std::to_string(f < 6 ? f : f + 180) + line.substr(line.find(' ')) + "\n";
   }
+  // With ghosts switched off a new best has no ghost to race.
   const struct {
     const char* name;
+    const char* store;
     std::string drive;
     long press;
     bool offered;
-  } cases[] = {{"first", kDrive, kPressWatch, true}, {"late", late, kPressWatch + 180, false}};
-  const fs::path store = dir_ / "store";
+    const char* extra;
+  } cases[] = {{"first", "store", kDrive, kPressWatch, true, ""},
+               {"late", "store", late, kPressWatch + 180, false, ""},
+               {"ghosts off", "off", kDrive, kPressWatch, false, "--store sy.ghost=int:0"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fs::create_directories(dir_ / c.name);
     const fs::path s = script(std::string(c.name) + ".txt", c.drive + std::to_string(c.press) + " press RaceGhostBtn\n" +
                                                              std::to_string(c.press + 60) + " quit\n");
-    const testsupport::GameRun r = testsupport::runScripted(dir_ / c.name, "VelkLevel-1", s.string(),
-                                                            "--data-dir '" + store.string() + "'");
+    const testsupport::GameRun r = testsupport::runScripted(
+        dir_ / c.name, "VelkLevel-1", s.string(), "--data-dir '" + (dir_ / c.store).string() + "' " + c.extra);
     ASSERT_EQ(r.code, 0) << r.out;
     EXPECT_EQ(r.frames("race ghost of VelkLevel-1").size(), c.offered ? 1u : 0u) << r.out;
     const bool again = r.out.find("scenes: VelkLevel-1 levelcom VelkLevel-1") != std::string::npos;
     EXPECT_EQ(again, c.offered) << "a fresh run of the course\n" << r.out;
-    EXPECT_EQ(r.field("gamewin.lastRunNewBest"), c.offered);
+    bool ghost = false;
+    for (const auto& o : r.dump["objects"]) ghost = ghost || o["name"] == "Ghost";
+    EXPECT_EQ(ghost, c.offered) << "the new best run's ghost drives the fresh run";
+    EXPECT_EQ(r.field("gamewin.lastRunNewBest"), std::string(c.name) != "late");
   }
 }
 
