@@ -522,17 +522,6 @@ void Engine::holdFrame(float realDelta) {
   inFrame_ = false;
 }
 
-void Engine::setClock(const Clock& c) {
-  const double shift = c.time - time_;
-  for (auto& r : routines_) r.resumeAt += shift;
-  for (auto& i : invokes_) i.at += shift;
-  sceneLoadTime_ += shift;
-  time_ = c.time;
-  physicsTime_ = c.physicsTime;
-  accumulator_ = c.accumulator;
-  timeScale_ = c.timeScale;
-}
-
 void Engine::finishFrame() {
   flushDestroys();
   freeGraveyard();
