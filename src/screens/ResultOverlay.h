@@ -27,6 +27,8 @@ class ResultOverlay : public sy::Component {
   void shownAgain(const std::string& course, int minutes, int seconds, bool newBest);
   // The rated run set a new best time.
   bool newBest() const { return newBest_; }
+  // A line across the bottom of the screen for a few seconds.
+  void tell(const std::string& text) { say(text); }
   void showBoard();
   void showAchievements();
   void share();

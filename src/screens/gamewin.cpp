@@ -164,12 +164,27 @@ void gamewin::Replay() {
 void gamewin::Home() { sy::Engine::get().loadScene("Menu"); }
 
 void gamewin::Watch() {
+  if (sy::WatchRun::active()) return;  // a second press before the course loads
   sy::RunRecording run;
   std::string why;
   const std::string file = sy::RunRecorder::lastPath(camer::LevelName);
-  if (!run.read(file, why) || run.scene != camer::LevelName ||
-      !sy::WatchRun::start(run, sy::Engine::get().sceneName(), why)) {
-    sy::log::warning("watch run of " + camer::LevelName + " not possible: " + (why.empty() ? "not its run" : why));
+  bool refused = !run.read(file, why);
+  if (!refused && run.scene != camer::LevelName) {
+    why = "it is a run of " + run.scene;
+    refused = true;
+  }
+  if (refused) {
+    // Damaged or from another build: kept aside for a look, never played wrongly.
+    const std::string aside = sy::RunRecording::keepAside(file);
+    sy::log::warning("watch run of " + camer::LevelName + " refused: " + why +
+                     (aside.empty() ? "" : " (kept aside as " + aside + ")"));
+  } else if (!sy::WatchRun::start(run, sy::Engine::get().sceneName(), why)) {
+    sy::log::warning("watch run of " + camer::LevelName + " not possible: " + why);
+    refused = true;
+  }
+  if (refused) {
+    ResultOverlay::on(gameObject())->tell("This run cannot be watched: " + why);
+    if (watchBtn) watchBtn->gameObject().setActive(false);
     return;
   }
   sy::log::debug("watch run of " + camer::LevelName);

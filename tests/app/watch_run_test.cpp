@@ -309,4 +309,36 @@ TEST_F(WatchRun, ASavePointThatPlaysDifferentlyStopsTheWatchAndSaysSo) {
   }
 }
 
+TEST_F(WatchRun, ADamagedRecordingIsRefusedWithItsReasonAndKeptAside) {
+  const testsupport::GameRun first = play("first", kDrive + "2300 quit\n");
+  ASSERT_EQ(first.code, 0) << first.out;
+  const fs::path kept = dir_ / "first" / "data" / "recordings" / "VelkLevel-1.last.syrec";
+  const std::string good = slurp(kept);
+  const struct {
+    const char* name;
+    std::string text;
+    const char* reason;
+  } cases[] = {{"cut short", good.substr(0, good.size() / 2), "truncated"},
+               {"edited", std::string(good).replace(good.find("frames "), 8, "frames 9"), "checksum mismatch"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path data = dir_ / c.name / "data";
+    fs::create_directories(data / "recordings");
+    std::ofstream(data / "recordings" / "VelkLevel-1.last.syrec", std::ios::binary) << c.text;
+    const fs::path s = script(std::string(c.name) + ".txt", "90 press WatchRunBtn\n150 quit\n");
+    const testsupport::GameRun w = testsupport::runScripted(dir_ / c.name, "levelcom", s.string(),
+                                                            "--set camer.LevelName=VelkLevel-1");
+    ASSERT_EQ(w.code, 0) << w.out;
+    const auto refused = w.frames("watch run of VelkLevel-1 refused: " + std::string(c.reason));
+    EXPECT_EQ(refused.size(), 1u) << w.out;
+    EXPECT_EQ(w.dump["scene"], "levelcom") << "nothing played";
+    EXPECT_EQ(w.field("WatchRun.shownMode"), "");
+    EXPECT_FALSE(fs::exists(data / "recordings" / "VelkLevel-1.last.syrec"));
+    EXPECT_EQ(slurp(data / "recordings" / "VelkLevel-1.last.syrec.refused"), c.text) << "kept aside unchanged";
+    bool hidden = false;
+    for (const auto& o : w.dump["inactive"]) hidden = hidden || o == "WatchRunBtn";
+    EXPECT_TRUE(hidden) << "no longer offered";
+  }
+}
+
 }  // namespace
