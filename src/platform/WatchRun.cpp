@@ -158,13 +158,14 @@ int buttonAt(Vec2 bottomLeft) {
   return -1;
 }
 
+// The keyboard's and a pad's ways to each overlay button.
 int keyButton(const std::string& k) {
-  if (k == "space" || k == "p" || k == "pause") return 0;
-  if (k == "." || k == "right" || k == "n") return 1;
-  if (k == "1" || k == "[1]") return 2;
-  if (k == "2" || k == "[2]") return 3;
-  if (k == "3" || k == "[3]") return 4;
-  if (k == "escape" || k == "backspace") return 5;
+  if (k == "space" || k == "p" || k == "pause" || k == "gamepad start" || k == "gamepad a") return 0;
+  if (k == "." || k == "right" || k == "n" || k == "gamepad dpad right") return 1;
+  if (k == "1" || k == "[1]" || k == "gamepad left shoulder") return 2;
+  if (k == "2" || k == "[2]" || k == "gamepad dpad up") return 3;
+  if (k == "3" || k == "[3]" || k == "gamepad right shoulder") return 4;
+  if (k == "escape" || k == "backspace" || k == "gamepad b" || k == "gamepad back") return 5;
   return -1;
 }
 

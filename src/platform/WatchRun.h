@@ -11,6 +11,7 @@
 //
 //   space / p / pause  pause or play        period / right   one physics step (paused)
 //   1, 2, 3            half, normal, double speed           escape / backspace  back
+//   pad: start or A, d-pad right, left shoulder / d-pad up / right shoulder, B or back
 //
 // and the same through the overlay's buttons. Speeds change how many of the
 // run's frames play per shown frame (normal keeps to the clock; double: twice

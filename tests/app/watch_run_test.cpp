@@ -194,33 +194,40 @@ TEST_F(WatchRun, EscapeComesBackToTheResultAndNothingIsStored) {
   for (const auto& o : back.dump["inactive"]) EXPECT_NE(o, "WatchRunBtn") << "watching is offered again";
 }
 
-TEST_F(WatchRun, TheOverlaysButtonsDoWhatTheKeysDo) {
+TEST_F(WatchRun, TheOverlaysButtonsAndAPadDoWhatTheKeysDo) {
   // Taps at the buttons' centres on the 1280 x 720 screen (the pointer counts from the bottom).
-  auto tap = [](long frame, int button) {
+  auto tap = [](int button) {
     const sy::Rect r = sy::WatchRun::buttonRect(button, 1280, 720);
-    return std::to_string(frame) + " tap " + std::to_string(static_cast<int>(r.center().x)) + " " +
-           std::to_string(static_cast<int>(720 - r.center().y)) + "\n";
+    return "tap " + std::to_string(static_cast<int>(r.center().x)) + " " +
+           std::to_string(static_cast<int>(720 - r.center().y));
   };
+  const char* pad[] = {"gamepad start", "gamepad dpad right", "gamepad left shoulder", "gamepad dpad up",
+                       "gamepad right shoulder", "gamepad b"};
   const struct {
     int button;
     const char* then;  // the watch's next log line
   } presses[] = {{4, "playing 2x"}, {0, "paused 2x"}, {1, "step 2x"}, {2, "paused 0.5x"},
                  {0, "playing 0.5x"}, {3, "playing 1x"}, {5, "back to levelcom"}};
-  std::string text = kDrive + std::to_string(kPressWatch) + " press WatchRunBtn\n";
-  long f = kPressWatch + 20;
-  for (const auto& p : presses) text += tap(f += 20, p.button);
-  // A tap beside the row (on the course) changes nothing.
-  text += std::to_string(kPressWatch + 30) + " tap 640 400\n" + std::to_string(f + 60) + " quit\n";
-  const testsupport::GameRun r = play("taps", text);
-  ASSERT_EQ(r.code, 0) << r.out;
-  std::vector<std::string> said;
-  for (const auto& [frame, line] : r.log)
-    if (line.rfind("watch run: ", 0) == 0 && line.rfind("watch run of", 0) != 0)
-      said.push_back(line.substr(11, line.find(" (") - 11));
-  std::vector<std::string> expected;
-  for (const auto& p : presses) expected.push_back(p.then);
-  EXPECT_EQ(said, expected);
-  EXPECT_EQ(r.dump["scene"], "levelcom");
+  for (const char* way : {"taps", "pad"}) {
+    SCOPED_TRACE(way);
+    std::string text = kDrive + std::to_string(kPressWatch) + " press WatchRunBtn\n";
+    long f = kPressWatch + 20;
+    for (const auto& p : presses)
+      text += std::to_string(f += 20) + " " +
+              (std::string(way) == "taps" ? tap(p.button) : "key down " + std::string(pad[p.button])) + "\n";
+    // A tap beside the row (on the course) changes nothing.
+    text += std::to_string(kPressWatch + 30) + " tap 640 400\n" + std::to_string(f + 60) + " quit\n";
+    const testsupport::GameRun r = play(way, text);
+    ASSERT_EQ(r.code, 0) << r.out;
+    std::vector<std::string> said;
+    for (const auto& [frame, line] : r.log)
+      if (line.rfind("watch run: ", 0) == 0 && line.rfind("watch run of", 0) != 0)
+        said.push_back(line.substr(11, line.find(" (") - 11));
+    std::vector<std::string> expected;
+    for (const auto& p : presses) expected.push_back(p.then);
+    EXPECT_EQ(said, expected);
+    EXPECT_EQ(r.dump["scene"], "levelcom");
+  }
 }
 
 TEST_F(WatchRun, RaceGhostIsOfferedOnlyAfterANewBest) {
