@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/RunRecording.h"
+#include "screens/GhostSwitch.h"
 #include "support/RunGame.h"
 
 namespace fs = std::filesystem;
@@ -205,4 +206,36 @@ TEST_F(GhostRun, OnlyCourseStartFieldsAreRestored) {
   EXPECT_EQ(after["fields"]["camer.savePoint2"], true);
   EXPECT_EQ(after["fields"]["LoadXML.configURL"], before["fields"]["LoadXML.configURL"]);
   EXPECT_NE(p.out.find("LoadXML.configURL is not one a course starts with"), std::string::npos) << p.out;
+}
+
+// The settings row: between the home and sound buttons on screens of every
+// shape, and a press on it turns the stored switch over.
+TEST_F(GhostRun, TheSettingsRowSitsBetweenTheButtonsAndTurnsTheGhostOff) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, {800, 480}, {2560, 1080}, {720, 1280}}) {
+    SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const sy::Rect b = GhostSwitch::buttonRect(w, h), c = GhostSwitch::captionRect(w, h);
+    // A tap is given from the bottom-left; the row's rectangles from the top-left.
+    std::ofstream(dir_ / "tap.txt") << "150 tap " << b.x + b.width / 2 << " " << h - (b.y + b.height / 2)
+                                    << "\n190 quit\n";
+    const fs::path data = dir_ / ("settings" + size);
+    auto p = testsupport::runCommand(game() + " --headless --quiet --scene Settings --size " + size +
+                                     " --data-dir " + q(data) + " --input " + q(dir_ / "tap.txt") + " --dump " +
+                                     q(dir_ / "settings.json"));
+    ASSERT_EQ(p.code, 0) << p.out;
+    const auto d = testsupport::readJson((dir_ / "settings.json").string());
+    EXPECT_EQ(d["settings"]["sy.ghost"], 0) << "the press turned it off";
+    for (const auto& o : d["objects"]) {
+      if (o["name"] != "home_button" && o["name"] != "soundicon") continue;
+      // Left edge at the position's fraction of the width, bottom at its fraction of the height.
+      const float left = o["position"][0].get<float>() * static_cast<float>(w);
+      const float top = static_cast<float>(h) * (1 - o["position"][1].get<float>()) - o["pixelInset"][3].get<float>();
+      const sy::Rect icon{left, top, o["pixelInset"][2].get<float>(), o["pixelInset"][3].get<float>()};
+      for (const sy::Rect& r : {b, c}) {
+        const bool apart = r.x >= icon.x + icon.width || r.x + r.width <= icon.x || r.y >= icon.y + icon.height ||
+                           r.y + r.height <= icon.y;
+        EXPECT_TRUE(apart) << o["name"] << " overlaps the row";
+      }
+    }
+  }
 }
