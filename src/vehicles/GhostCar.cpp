@@ -21,6 +21,9 @@ sy::Ref<GhostCar> gCurrent;
 
 const char* const kSavePoints[] = {"SavePoint", "SavePoint1", "SavePoint2"};
 
+// Metres between two starts that are the same start (the truck settles).
+constexpr float kSameStart = 4.0f;
+
 }  // namespace
 
 std::string GhostCar::switchKey() { return ownkeys::key("ghost"); }
@@ -180,6 +183,13 @@ void GhostCar::lateUpdate() {
   if (!ghost_.get()) {
     sy::GameObject* player = sy::Engine::get().findWithTag("Player");
     if (!player) return;
+    // A best run that began at a save point (after a fall) is no race for
+    // one that begins at the line, nor the other way round.
+    if (sy::distance(player->transform().position(), best_.poses.front().position) > kSameStart) {
+      sy::log::debug("ghost: the best run of " + best_.scene + " started elsewhere; no ghost");
+      loaded_ = false;
+      return;
+    }
     build(*player);
   }
   place();

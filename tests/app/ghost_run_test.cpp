@@ -239,3 +239,40 @@ TEST_F(GhostRun, TheSettingsRowSitsBetweenTheButtonsAndTurnsTheGhostOff) {
     }
   }
 }
+
+// A fall loads the course again at the save point; the run recorded is the
+// try from there, and it plays back to the same finish. Its ghost is no race
+// for a run from the line.
+TEST_F(GhostRun, ARunAfterAFallReplaysFromItsSavePoint) {
+  const fs::path data = dir_ / "fall";
+  std::ofstream(dir_ / "fall_finish.txt") << "5 tap 973 588\n6 key down up\n1370 key up up\n1370 key down down\n"
+                                             "1420 key up down\n1700 key down up\n3600 quit\n";
+  auto p = testsupport::runCommand(game() + " --headless --quiet --scene VelkLevel-1 --data-dir " + q(data) +
+                                   " --input " + q(dir_ / "fall_finish.txt") + " --dump " + q(dir_ / "fall.json"));
+  ASSERT_EQ(p.code, 0) << p.out;
+  ASSERT_NE(p.out.find("levelcom"), std::string::npos) << "finished after the fall\n" << p.out;
+  const fs::path bestFile = data / "recordings" / "VelkLevel-1.best.syrec";
+  const RunRecording r = read(bestFile);
+  ASSERT_GT(r.startTime, 10) << "the try after the fall";
+  bool fromSavePoint = false;
+  for (const auto& [name, value] : r.fields) fromSavePoint |= name == "camer.savePoint1" && value == "true";
+  EXPECT_TRUE(fromSavePoint);
+
+  p = testsupport::runCommand(game() + " --headless --replay " + q(bestFile) + " --frames " +
+                              std::to_string(r.frames + 5) + " --dump " + q(dir_ / "fall_replay.json"));
+  ASSERT_EQ(p.code, 0) << p.out;
+  EXPECT_NE(p.out.find("scenes: VelkLevel-1 levelcom"), std::string::npos) << p.out;
+  const auto a = testsupport::readJson((dir_ / "fall.json").string());
+  const auto b = testsupport::readJson((dir_ / "fall_replay.json").string());
+  for (const char* f : {"camer.roundedRestSeconds", "camer.restSeconds", "BodyTriggerCs.SavedPos"})
+    EXPECT_EQ(a["fields"][f], b["fields"][f]) << f << ": the finish time counts the try before the fall too";
+
+  // From the line, with that run stored as the best: no ghost.
+  std::ofstream(dir_ / "line.txt") << "5 tap 973 588\n6 key down up\n400 quit\n";
+  p = testsupport::runCommand(game() + " --headless --quiet --scene VelkLevel-1 --data-dir " + q(data) + " --input " +
+                              q(dir_ / "line.txt") + " --dump " + q(dir_ / "line.json") + " --log " +
+                              q(dir_ / "line.log"));
+  ASSERT_EQ(p.code, 0) << p.out;
+  for (const auto& o : testsupport::readJson((dir_ / "line.json").string())["objects"]) EXPECT_NE(o["name"], "Ghost");
+  EXPECT_NE(slurp(dir_ / "line.log").find("started elsewhere"), std::string::npos);
+}
