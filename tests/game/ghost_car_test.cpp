@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cameras/CourseTimerHud.h"
 #include "cameras/camer.h"
 #include "platform/Engine.h"
 #include "platform/Mesh.h"
@@ -265,4 +266,23 @@ TEST_F(Ghost, ABadBestRunIsPutAsideAndNothingIsDrawn) {
     ASSERT_TRUE(fs::exists(bestPath().string() + ".refused"));
     fs::remove(bestPath().string() + ".refused");
   }
+}
+
+// The gap sits under the timer plate, inside the screen, on every shape, and
+// reads green ahead and red behind.
+TEST(GhostGapOnTheHud, UnderThePlateAndColouredBySign) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, {800, 480}, {2560, 1080}, {720, 1280}}) {
+    SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    const CourseTimerHud::Layout l = CourseTimerHud::layout(w, h);
+    EXPECT_GE(l.gap.y, l.plate.y + l.plate.height) << "below the plate, not over the time";
+    EXPECT_NEAR(l.gap.x + l.gap.width / 2, l.plate.x + l.plate.width / 2, 0.5f);
+    EXPECT_GE(l.gap.x, 0);
+    EXPECT_LE(l.gap.x + l.gap.width, static_cast<float>(w));
+    EXPECT_GT(l.gapFontSize, 8);
+    EXPECT_LT(static_cast<float>(l.gapFontSize), l.gap.height);
+  }
+  const sy::Color ahead = CourseTimerHud::gapColor(-1.32), behind = CourseTimerHud::gapColor(0.8);
+  EXPECT_GT(ahead.g, ahead.r);
+  EXPECT_GT(behind.r, behind.g);
+  EXPECT_EQ(CourseTimerHud::gapColor(0.0), ahead) << "a tie is not behind";
 }
