@@ -11,6 +11,7 @@
 
 #include "cameras/CourseTimerHud.h"
 #include "cameras/camer.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Mesh.h"
 #include "platform/Physics.h"
@@ -285,4 +286,27 @@ TEST(GhostGapOnTheHud, UnderThePlateAndColouredBySign) {
   EXPECT_GT(ahead.g, ahead.r);
   EXPECT_GT(behind.r, behind.g);
   EXPECT_EQ(CourseTimerHud::gapColor(0.0), ahead) << "a tie is not behind";
+}
+
+TEST_F(Ghost, FadesOutNearTheCamera) {
+  const RunRecording best = bestRun();
+  start(&best);
+  sy::GameObject* cam = sy::Engine::get().createObject("Chase");
+  cam->addComponent<sy::Camera>();
+  cam->setTag("MainCamera");
+  frames(10);
+  ASSERT_NE(ghost(), nullptr);
+  const sy::Vec3 at = ghost()->transform().position();
+  const struct {
+    float away, alpha;
+  } cases[] = {{20, 0.45f}, {8, 0.45f}, {5.5f, 0.225f}, {2, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.away);
+    cam->transform().setPosition(at + sy::Vec3(0, 0, -c.away));
+    frames(1);  // waiting at the line: it stands still
+    for (const auto* r : ghost()->getComponentsInChildren<sy::MeshRenderer>(true)) {
+      EXPECT_NEAR(r->color.a, c.alpha, 1e-4);
+      EXPECT_EQ(r->hidden, c.alpha == 0.0f);
+    }
+  }
 }
