@@ -303,7 +303,10 @@ bool RunRecorder::finished(const std::string& course, int seconds, bool newBest)
   RunRecording r = course == s.run.scene ? current() : s.previous;
   r.finishSeconds = seconds;
   bool ok = keep(r, lastPath(course));
-  if (newBest) {
+  // With no best run on file (none kept yet, or the last one refused and put
+  // aside) this finish is the one to race, though it beat no stored time.
+  std::error_code ec;
+  if (newBest || !std::filesystem::exists(bestPath(course), ec)) {
     ok = keep(r, bestPath(course)) && ok;
     if (ok) log::debug("best run of " + course + " recorded (" + std::to_string(r.frames) + " frames)");
   }

@@ -276,3 +276,27 @@ TEST_F(GhostRun, ARunAfterAFallReplaysFromItsSavePoint) {
   for (const auto& o : testsupport::readJson((dir_ / "line.json").string())["objects"]) EXPECT_NE(o["name"], "Ghost");
   EXPECT_NE(slurp(dir_ / "line.log").find("started elsewhere"), std::string::npos);
 }
+
+// A damaged best run is put aside by the course that reads it; the next
+// finish, slower than the stored best time, gives the course a ghost again.
+TEST_F(GhostRun, AfterABestRunIsRefusedTheNextFinishIsKept) {
+  const fs::path data = dir_ / "refused";
+  const std::string finish = source("tests/scripts/velk1_finish.txt");
+  auto p = testsupport::runCommand(game() + " --headless --quiet --scene VelkLevel-1 --data-dir " + q(data) +
+                                   " --input " + finish);
+  ASSERT_EQ(p.code, 0) << p.out;
+  const fs::path best = data / "recordings" / "VelkLevel-1.best.syrec";
+  const std::string text = slurp(best);
+  const RunRecording first = read(best);
+  std::ofstream(best, std::ios::binary | std::ios::trunc) << text.substr(0, text.size() / 3);
+  // Three seconds late on the throttle: no new best time.
+  p = testsupport::runCommand(game() + " --headless --quiet --scene VelkLevel-1 --data-dir " + q(data) + " --input " +
+                              q(script("tests/scripts/velk1_finish.txt", "late3.txt", 2500, "key", 180)) +
+                              " --log " + q(dir_ / "refused.log"));
+  ASSERT_EQ(p.code, 0) << p.out;
+  EXPECT_NE(slurp(dir_ / "refused.log").find("refused: truncated"), std::string::npos);
+  EXPECT_EQ(slurp(best.string() + ".refused"), text.substr(0, text.size() / 3)) << "put aside as it was";
+  const RunRecording again = read(best);
+  EXPECT_FALSE(again.poses.empty());
+  EXPECT_GE(again.finishSeconds, first.finishSeconds + 2) << "the slower run is the one on file now";
+}
