@@ -85,6 +85,13 @@ TEST_F(Cli, StartErrorsStopBeforeTheFirstFrame) {
   }
 }
 
+// A fraction is the frame time the run steps by: 30 frames of 1/30 s are 1 s.
+TEST_F(Cli, AFractionalFrameTimeStepsTheRun) {
+  RunResult r = run("--frames 30 --frame-time 1/30");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("headless run of 30 frames (1 s of game time)"), std::string::npos) << r.out;
+}
+
 TEST_F(Cli, DumpHoldsSceneSettingsAndActiveObjectsInWorldSpace) {
   nlohmann::json j = dump("--frames 12 --store Score=int:1200 --store bike1data=text:true --store Odd=text:");
   EXPECT_EQ(j["scene"], "First");
