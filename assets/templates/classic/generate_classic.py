@@ -318,7 +318,8 @@ def course_scene(title, items, finish_offset, kind, bike, sky, ground, hills, se
         finish_trigger(finish_x),
         bike,
         {"name": "Main Camera", "tag": "MainCamera", "position": [4, 3, -14], "rotation": [6, 0, 0],
-         "components": [{"type": "Camera", "fieldOfView": 50, "farClip": 600},
+         # A portrait window keeps a 4:3 view's sides, as the truck courses do: the bike stays in view.
+         "components": [{"type": "Camera", "fieldOfView": 50, "farClip": 600, "narrowestAspect": 1.3333},
                         {"type": "sideCam", "offset": [4, 2.6, -14]},
                         {"type": "AudioListener"}],
          "children": boxes},
