@@ -488,6 +488,7 @@ def settings():
          "components": [screen_image("menu/btn_home_big", [150, 150])]},
         {"name": "Settings", "components": [{"type": "setting"}]},
         {"name": "KeyBindings", "components": [{"type": "KeyBindingsPanel"}]},
+        {"name": "GhostSwitch", "components": [{"type": "GhostSwitch"}]},
     ], "Settings: sound on/off and home. Rows added later go below the icons.")
 
 
