@@ -79,6 +79,12 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
   auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   // Pairs at rest are Bullet's to skip, and cost us nothing.
   if (!d.needsCollision(o0, o1)) return;
+  // A dynamic body in the pair and no ignored layers: nothing to decide, and
+  // our records (cold by now) stay untouched. Only our bodies are dynamic.
+  if (!World::get().anyIgnored() && (!o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject())) {
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    return;
+  }
   Holder* h0 = holderOf(o0);
   Holder* h1 = holderOf(o1);
   if (h0 && h1) {

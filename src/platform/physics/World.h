@@ -268,6 +268,7 @@ class World {
   void setGravity(const Vec3& g);
   void ignoreLayers(int a, int b, bool ignore);
   bool ignored(int a, int b) const;
+  bool anyIgnored() const { return anyIgnored_; }
   bool layersCollide(uint32_t a, uint32_t b) const {
     if (!anyIgnored_) return true;
     for (uint32_t bits = a; bits; bits &= bits - 1) {
