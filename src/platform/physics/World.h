@@ -65,6 +65,8 @@ inline bool finite(const btTransform& t) {
   return finite(t.getOrigin()) && finite(t.getBasis()[0]) && finite(t.getBasis()[1]) && finite(t.getBasis()[2]);
 }
 Vec3 colliderCenter(const Collider* c, ShapeKind k);
+// Blocks Bullet's recycled heap has taken from the system so far (BulletMemory.cpp).
+long libraryHeapBlocks();
 ShapeParams readParams(const Collider* c, ShapeKind k);
 
 }  // namespace phys
