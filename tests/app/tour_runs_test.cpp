@@ -137,4 +137,23 @@ TEST(TourSavePoints, AFallAtTheSlidingTrackRestartsAtTheSavePointBesideTheBanner
   EXPECT_NEAR(saved[2].get<double>(), 135.0, 1e-3);
 }
 
+TEST(TourSavePoints, ANoseUpLandingRestartsAtTheSavePointAndTheTiltedLineThenFinishes) {
+  // Course 4's big air lies behind both save points; only "SavePoint" records
+  // a place, so the fall brings the truck back to the first one.
+  CourseRun r = drive("VelkLevel-4", "velk4_retry.txt", "retry4");
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_EQ(r.count("biketoload="), 2u) << "one fall, one restart";
+  static const std::regex re(R"(position \(([-\d.]+), ([-\d.]+), ([-\d.]+)\))");
+  std::smatch m;
+  std::string restored = r.first("position ");
+  ASSERT_TRUE(std::regex_match(restored, m, re)) << restored;
+  EXPECT_NEAR(std::stod(m[3]), 135.0, 1e-3);
+  EXPECT_EQ(r.dump["scene"], "levelcom");
+  EXPECT_EQ(r.first("levelNumber "), "levelNumber 4");
+  const int score = r.dump["settings"].value("Score", 0);
+  EXPECT_GT(score, 0);
+  EXPECT_LT(score, 1000) << "the fall cost the three stars";
+}
+
 }  // namespace

@@ -429,7 +429,7 @@ INTRO = {2: "SlideTrack", 3: "SlideTrack", 4: "FallingBlocks", 5: "PendulumGate"
          8: "TrainCrossing", 9: "Bouncer", 10: "Barge"}
 
 # Clean times below are measured (plan_runs.py), seed 1, 60 frames a second.
-SPECS = [
+TOUR = [
     ("VelkLevel-1", "Dust Bowl: wide and forgiving, one table-top and two small gaps", COURSE1, SKY1,
      "#c26a3a", 11, 35, ""),
     ("VelkLevel-2", "Red Mesa: longer gaps, a narrow bridge, twin table-tops", COURSE2, SKY2, "#a8482c", 12,
@@ -453,7 +453,7 @@ SPECS = [
 
 
 def main():
-    for name, title, items, sky, rock, seed, clean, notes in SPECS:
+    for name, title, items, sky, rock, seed, clean, notes in TOUR:
         n = int(name.split("-")[1])
         text, marks = course_scene(title, items, sky, rock, seed, clean, notes, INTRO.get(n), n)
         with open(os.path.join(SCENES, name + ".json"), "w") as f:

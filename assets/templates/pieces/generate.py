@@ -45,6 +45,25 @@ def landing(name, angle, length, comment):
                  % (drop, length, angle, drop))
 
 
+def big_landing():
+    """The tall landing of the big air, with a board beside its top edge that
+    the driver reads from the kicker: the slope drops away out of sight."""
+    angle, length = 30, 22.0
+    drop = length * math.tan(math.radians(angle))
+    name, obj = landing("Landing30", angle, length, "A tall landing slope for big air: sits below the course level "
+                        "(the course drops by it); a truck tilted nose-down to match it keeps its speed. A "
+                        "\"TILT\" board stands beside its top edge.")
+    x = -ROAD_W / 2 - 2.0
+    obj["children"] += [
+        deco("signPost", (x, drop - 2.0, 0.3), (0.3, 8.0, 0.3), STEEL),
+        deco("signBoard", (x, drop + 2.6, 0), (6.0, 2.4, 0.2), YELLOW),
+        {"name": "signText", "position": r3((x, drop + 2.6, -0.15)),
+         "components": [{"type": "Text3D", "text": "TILT", "fontSize": 64, "characterSize": 1.6,
+                         "color": CHECK_DARK, "anchor": "MiddleCenter"}]},
+    ]
+    return name, obj
+
+
 def table_top():
     up, top, down, ang = 7.0, 12.0, 9.0, 20
     h = up * math.tan(math.radians(ang))
@@ -149,8 +168,7 @@ def build():
     out.append(landing("Landing10", 10, 8.0, "A long landing slope."))
     out.append(landing("Landing15", 15, 8.0, "A landing slope."))
     out.append(landing("Landing20", 20, 7.0, "A steep landing slope."))
-    out.append(landing("Landing30", 30, 22.0, "A tall landing slope for big air: sits below the course level "
-                       "(the course drops by it); a truck tilted nose-down to match it keeps its speed."))
+    out.append(big_landing())
     out.append(table_top())
     out.append(hill())
     out.append(whoops())

@@ -83,12 +83,38 @@ def frame_at(scene, script_lines, z, lo, hi):
         os.unlink(path)
 
 
-def plan(scene, header, steps, end):
+def position_at(scene, script_lines, frame):
+    """Where the truck is after `frame` frames of the script."""
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write("\n".join(script_lines + ["%d quit" % (frame + 1)]) + "\n")
+        path = f.name
+    try:
+        return truck(run(scene, path, frames=frame)[0])
+    finally:
+        os.unlink(path)
+
+
+def restarts(scene, script_lines):
+    """Frames at which the course was loaded again (a fall or a crash)."""
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write("\n".join(script_lines) + "\n")
+        path = f.name
+    try:
+        _, log = run(scene, path)
+    finally:
+        os.unlink(path)
+    return [int(m) for m in re.findall(r"\[frame (\d+)\] debug: biketoload=", log)][1:]
+
+
+def plan(scene, header, steps, end, start=None):
     """A scripted drive: skip the intro and hold drive, then for each step
     (z, [(offset, command), ...]) run the commands that many frames after the
-    truck first passes z. Returns the script's lines."""
+    truck first passes z. `start`: (lines, frame) to go on from instead.
+    Returns the script's lines."""
     lines = list(header) + ["5 tap 973 588", "6 key down up"]
     frame = 6
+    if start:
+        lines, frame = list(header) + start[0], start[1]
     for step in steps:
         z, choices = step[0], step[1]
         at = frame_at(scene, lines, z, frame + 1, end)

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
 """Writes the scripted clean runs of the truck courses (tests/scripts/velkN_clean.txt)
 from the course layouts: hold drive, and where a piece wants it, brake and
-wait (the rules below), each found by where the truck is, not by guessing
-frames. Then measures every course's clean run and throttle-only run.
+wait or tilt (the rules below), each found by where the truck is, not by
+guessing frames. Then measures every course's clean run, throttle-only run
+and the clean line with its tilt left out; for the courses in RETRIED it
+also writes velkN_retry.txt (a nose-up landing, the restart, the tilted one).
+The clean times go into build_courses.py's TOUR by hand. Also writes the
+benchmark drive (course 10's clean run).
 
   python3 assets/templates/pieces/plan_runs.py            # all courses
   python3 assets/templates/pieces/plan_runs.py 4 5        # some
@@ -66,14 +70,18 @@ FRAMES.update({8: 6600, 9: 6600, 10: 6600})
 
 
 def courses():
-    return {int(name.split("-")[1]): (name, items) for name, _, items, *_ in bc.SPECS}
+    return {int(name.split("-")[1]): (name, items) for name, _, items, *_ in bc.TOUR}
 
 
-def clean_script(n):
+def clean_script(n, start=None, after_z=None, end=None):
+    """start, after_z: go on from a script's first lines (see retry_script),
+    planning only the pieces beyond after_z."""
     name, items = courses()[n]
     _, marks = bc.lay(items)
     steps = []
     for piece, z0, _y in marks["layout"]:
+        if after_z is not None and z0 < after_z:
+            continue
         if piece in RULES:
             dz, commands = RULES[piece]
             steps.append((z0 + dz, commands))
@@ -84,7 +92,32 @@ def clean_script(n):
               "# skip the intro, hold drive, brake and wait where a track slides in, hold",
               "# back before a hammer until it swings out of the way, tilt forward off",
               "# the big kicker to land along the tall slope."]
-    return mr.plan(name, header, steps, FRAMES[n])
+    return mr.plan(name, header, steps, end or FRAMES[n], start)
+
+
+# Courses whose scripted retry (nose-up landing, restart, tilted landing)
+# the tests drive; the others are printed only when asked for by number.
+RETRIED = (4,)
+RETRY_HEADER = ["# The clean line without its tilt lands the big air",
+                "# nose-up and falls short of the gap after it; from the save point the truck",
+                "# drives the course again and tilts forward off the kicker this time."]
+
+
+def retry_script(n, lines):
+    """A player who lands the big air nose-up once, restarts, and then flies
+    it tilted: the clean line without its tilt up to the first restart, then
+    drive on and plan the rest from the restart point. None when the line
+    never restarts."""
+    name = courses()[n][0]
+    untilted = without_tilt(lines)
+    again = mr.restarts(name, untilted)
+    if not again:
+        return None
+    at = again[0]
+    kept = [l for l in untilted if l[:1].isdigit() and int(l.split()[0]) < at and not l.endswith("quit")]
+    kept += ["%d key up down" % (at + 1), "%d key down up" % (at + 1)]
+    p = mr.position_at(name, kept, at + 30)
+    return clean_script(n, (kept, at + 1), p[2] - 1.0, FRAMES[n] + 3000)
 
 
 def without_tilt(lines):
@@ -109,6 +142,12 @@ def main():
             f.write("\n".join(without_tilt(lines)) + "\n")
         print(name, "no tilt", mr.summary(name, untilted))
         os.unlink(untilted)
+        if n in RETRIED:
+            retry = retry_script(n, lines)
+            path = os.path.join(SCRIPTS, "velk%d_retry.txt" % n)
+            with open(path, "w") as f:
+                f.write("\n".join(["# %s with truck 1, planned by plan_runs.py." % name] + RETRY_HEADER + [l for l in retry if not l.startswith("#")]) + "\n")
+            print(name, "retry", mr.summary(name, path))
         if n == 10:
             # The benchmark drives course 10's clean run.
             with open(BENCH_DRIVE, "w") as f:
