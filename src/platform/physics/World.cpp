@@ -436,9 +436,12 @@ void World::step(float dt) {
   }
   stepWheels(dt);
   stepJoints(dt);
+  // A body's triggers follow it; a sleeper that did not move last step left
+  // them where they are (code that moves a body places them itself).
   if (triggerCount_ > 0)
     for (Rigidbody::Impl* b : bodies_)
-      if (b->inWorld && !b->triggers.empty()) placeAttachedTriggers(b);
+      if (b->inWorld && !b->triggers.empty() && (b->kinematic || b->drawStep == steps_ || b->rb->isActive()))
+        placeAttachedTriggers(b);
   placeProbes();
 
   dyn_->stepSimulation(dt, 0);
