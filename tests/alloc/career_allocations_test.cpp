@@ -33,10 +33,12 @@ TEST_P(SideCourseAllocations, SteadyDrivingFramesAllocateNothing) {
   long inSteps = 0;
   std::function<void(float)> step = e.hooks().physicsStep;
   ASSERT_TRUE(step);
+  // Bullet's own heap blocks count too (its recycled heap is not operator new).
+  auto taken = [] { return alloccount::now() + sy::Physics::libraryHeapBlocks(); };
   e.hooks().physicsStep = [&](float dt) {
-    const long at = alloccount::now();
+    const long at = taken();
     step(dt);
-    inSteps += alloccount::now() - at;
+    inSteps += taken() - at;
   };
   for (long i = 0; i < 200; ++i) e.runFrame(courseframes::kFrame);
   sy::GameObject* v = e.findWithTag("Player");
@@ -46,9 +48,9 @@ TEST_P(SideCourseAllocations, SteadyDrivingFramesAllocateNothing) {
 
   const long frames = 300;
   inSteps = 0;
-  const long before = alloccount::now();
+  const long before = taken();
   for (long i = 0; i < frames; ++i) e.runFrame(courseframes::kFrame);
-  const long allocs = alloccount::now() - before;
+  const long allocs = taken() - before;
 
   EXPECT_EQ(e.sceneName(), c.scene) << "no crash or finish reloaded the course";
   EXPECT_GT((v->transform().position() - p0).magnitude(), c.minTravel) << "the vehicle drove through the counted frames";
