@@ -32,6 +32,8 @@ const char* usageText() {
   --benchmark              play the benchmark drive windowed at a fixed frame time and print
                            frames, median frame time, 1 % and 0.1 % lows, share over 16.7 ms
   --benchmark-json FILE    --benchmark, and write its figures as JSON too
+  --render-scale S         draw the 3D world at S (0.25 to 1) of the window's size, or "auto"
+                           (the default: lower while a software renderer falls behind)
   --help                   all of this
 )";
 }
@@ -86,6 +88,19 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
         return false;
       }
       o.frameTime = d;
+    } else if (a == "--render-scale") {
+      if (!value(v)) return false;
+      if (v == "auto") {
+        o.renderScale.reset();
+      } else {
+        char* end = nullptr;
+        double d = std::strtod(v.c_str(), &end);
+        if (!end || *end != 0 || !(d >= 0.25 && d <= 1)) {
+          error = "--render-scale wants a share from 0.25 to 1 or \"auto\", got '" + v + "'";
+          return false;
+        }
+        o.renderScale = static_cast<float>(d);
+      }
     } else if (a == "--frames") {
       if (!value(v)) return false;
       long n;

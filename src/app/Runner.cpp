@@ -16,6 +16,7 @@
 #include "platform/Http.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Render.h"
 #include "platform/RunRecorder.h"
 #include "platform/SceneBuilder.h"
 #include "platform/ScriptedInput.h"
@@ -184,6 +185,7 @@ int run(const Options& given) {
       std::string err;
       windowed = sy::Window::open(wo, &err);
       if (!windowed) std::cerr << "stuntyard: no window (" << err << "), running headless\n";
+      if (windowed) sy::Render::setRenderScale(o.renderScale.value_or(sy::Render::kAutomaticScale));
     }
   }
   if (o.benchmark && !windowed) {

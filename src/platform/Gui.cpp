@@ -269,6 +269,9 @@ void beginPass() {
   if (s.renderer) {
     ImGui_ImplOpenGL3_NewFrame();
     s.deviceObjects = true;
+    // The atlas lives on the GPU now; its CPU pixels (about 10 MB) are
+    // made again from the fonts if the texture ever has to be rebuilt.
+    ImGui::GetIO().Fonts->ClearTexData();
   }
   ImGui::NewFrame();
   s.seen.clear();
