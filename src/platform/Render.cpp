@@ -194,15 +194,15 @@ void Render::drawFrame() {
     SunSetup sun = setupSun(view, camPos, cam->transform().forward());
     if (sun.shadows) shadowPass(sun);
 
-    // Below full size the world goes to a target of its own, into its
-    // lower-left corner, and is scaled up to the frame after.
+    // Below full size the world goes to a target of its own and is scaled
+    // up to the frame after.
     const float scale = Render::renderScale();
     int ww = w, wh = h;
     bool scaled = false;
     if (scale < 1.0f) {
       ww = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
       wh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
-      scaled = (ww < w || wh < h) && ensureSceneTarget(w, h);
+      scaled = (ww < w || wh < h) && ensureSceneTarget(ww, wh);
     }
     if (!scaled) ww = w, wh = h;
     gl::BindFramebuffer(GL_FRAMEBUFFER, scaled ? s.sceneFbo : static_cast<GLuint>(target));

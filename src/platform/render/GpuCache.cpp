@@ -211,7 +211,8 @@ bool buildShadowTarget(int size) {
 
 bool ensureSceneTarget(int w, int h) {
   State& s = st();
-  if (s.sceneFbo && s.sceneW == w && s.sceneH == h) return true;
+  // Big enough already: a smaller world is drawn into its corner.
+  if (s.sceneFbo && s.sceneW >= w && s.sceneH >= h) return true;
   if (s.sceneTargetBroken) return false;
   freeSceneTarget();
   gl::GenFramebuffers(1, &s.sceneFbo);

@@ -179,8 +179,10 @@ GLuint textureName(const TextureRef& t);
 // Frees GL copies of meshes and textures nobody has drawn for a while.
 void sweep();
 bool buildShadowTarget(int size);
-// The world's own target at the frame's full size (drawn into a corner of
-// it below full scale, so a changing scale never reallocates). False when
+// The world's own target, at least w x h: made at the size first asked for
+// and grown only when a larger one is asked for (a smaller world is drawn
+// into its lower-left corner), so a scale that moves about does not
+// reallocate every time, and a low scale costs little memory. False when
 // this GL cannot make it; the world is then drawn at full size.
 bool ensureSceneTarget(int w, int h);
 void freeSceneTarget();
