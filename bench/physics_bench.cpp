@@ -271,27 +271,45 @@ double seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 // Within a few percent, or a couple of items where the counts are small.
 bool alike(int a, int b) { return std::abs(a - b) <= std::max(2, (std::max(a, b) * 5) / 100); }
 
-struct Phase {
-  double ours = 0, bare = 0;
-  long steps = 0;
-  void add(double a, double b) {
-    ours += a;
-    bare += b;
-    ++steps;
+// Per-step times of both worlds over repeated runs of the same (deterministic)
+// simulation. A step's cost is its fastest run: on a shared machine a step
+// is only ever made slower, by being preempted, so the minimum is the
+// figure least touched by the load. Both sides get the same treatment.
+struct Timings {
+  std::vector<double> ours, bare;  // fastest so far, per step
+  std::vector<char> counted;       // the step belongs to the phase
+  void add(size_t step, double a, double b, bool inPhase) {
+    if (step >= ours.size()) {
+      ours.resize(step + 1, 1e30);
+      bare.resize(step + 1, 1e30);
+      counted.resize(step + 1, 1);
+    }
+    ours[step] = std::min(ours[step], a);
+    bare[step] = std::min(bare[step], b);
+    if (!inPhase) counted[step] = 0;  // in every run, or not at all
   }
 };
 
-void report(benchmark::State& state, const char* name, const Phase& p) {
-  if (p.steps == 0) return;
+void report(benchmark::State& state, const char* name, const Timings& t) {
+  double a = 0, b = 0;
+  long steps = 0;
+  for (size_t i = 0; i < t.ours.size(); ++i)
+    if (t.counted[i]) {
+      a += t.ours[i];
+      b += t.bare[i];
+      ++steps;
+    }
+  if (steps == 0) return;
   std::string n(name);
-  state.counters[n + "_ours_us"] = 1e6 * p.ours / double(p.steps);
-  state.counters[n + "_bare_us"] = 1e6 * p.bare / double(p.steps);
-  state.counters[n + "_ratio"] = p.ours / p.bare;
+  state.counters[n + "_ours_us"] = 1e6 * a / double(steps);
+  state.counters[n + "_bare_us"] = 1e6 * b / double(steps);
+  state.counters[n + "_ratio"] = a / b;
+  state.counters[n + "_steps"] = double(steps);
 }
 
 void BM_PhysicsStepOursVersusBareBullet(benchmark::State& state) {
   const int kSteps = 600, kActive = 200;
-  Phase whole, active, settled;
+  Timings whole, active, settled;
   sy::Physics::Work lastOurs, lastBare;
   float travelOurs = 0, travelBare = 0;
   std::string mismatch;
@@ -310,11 +328,9 @@ void BM_PhysicsStepOursVersusBareBullet(benchmark::State& state) {
       auto t3 = std::chrono::steady_clock::now();
       mine.apply();
       double da = seconds(t1 - t0), db = seconds(t3 - t2);
-      whole.add(da, db);
-      if (i < kActive)
-        active.add(da, db);
-      else if (i >= kSteps - kActive && a.grounded() && b.grounded())
-        settled.add(da, db);
+      whole.add(i, da, db, true);
+      active.add(i, da, db, i < kActive);
+      settled.add(i, da, db, i >= kSteps - kActive && a.grounded() && b.grounded());
     }
     lastOurs = a.work();
     lastBare = b.work();
@@ -331,7 +347,6 @@ void BM_PhysicsStepOursVersusBareBullet(benchmark::State& state) {
   report(state, "whole", whole);
   report(state, "active", active);
   report(state, "settled", settled);
-  state.counters["settled_steps"] = double(settled.steps) / double(state.iterations());
   state.counters["pairs_ours"] = lastOurs.pairs;
   state.counters["pairs_bare"] = lastBare.pairs;
   state.counters["contacts_ours"] = lastOurs.contacts;
@@ -368,7 +383,7 @@ std::vector<Piece> crates(int n) {
 void BM_PhysicsScaling(benchmark::State& state) {
   const int n = int(state.range(0));
   const int kSteps = 300, kFalling = 100;
-  Phase whole, falling, resting;
+  Timings whole, falling, resting, asleep;
   sy::Physics::Work lastOurs, lastBare;
   for (auto _ : state) {
     sy::log::setConsole(false);
@@ -394,8 +409,11 @@ void BM_PhysicsScaling(benchmark::State& state) {
       auto t3 = std::chrono::steady_clock::now();
       mine.apply();
       double da = seconds(t1 - t0), db = seconds(t3 - t2);
-      whole.add(da, db);
-      (i < kFalling ? falling : resting).add(da, db);
+      whole.add(i, da, db, true);
+      falling.add(i, da, db, i < kFalling);
+      resting.add(i, da, db, i >= kFalling);
+      // Every crate asleep on both sides: what sleepers cost.
+      asleep.add(i, da, db, i >= kFalling && sy::Physics::work().awakeBodies == 0 && b.work().awakeBodies == 0);
     }
     lastOurs = sy::Physics::work();
     lastBare = b.work();
@@ -404,6 +422,7 @@ void BM_PhysicsScaling(benchmark::State& state) {
   report(state, "whole", whole);
   report(state, "falling", falling);
   report(state, "resting", resting);
+  report(state, "asleep", asleep);
   state.counters["awake_ours"] = lastOurs.awakeBodies;
   state.counters["awake_bare"] = lastBare.awakeBodies;
   state.counters["contacts_ours"] = lastOurs.contacts;
@@ -411,7 +430,7 @@ void BM_PhysicsScaling(benchmark::State& state) {
   if (!alike(lastOurs.awakeBodies, lastBare.awakeBodies) || !alike(lastOurs.contacts, lastBare.contacts))
     state.SkipWithError("the worlds did different work");
 }
-BENCHMARK(BM_PhysicsScaling)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PhysicsScaling)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Our step alone, for profiling: the world after it has settled.
 void BM_PhysicsStepSettled(benchmark::State& state) {
@@ -426,6 +445,26 @@ void BM_PhysicsStepSettled(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PhysicsStepSettled)->Unit(benchmark::kMicrosecond);
+
+// Our step alone over N resting crates, for profiling the cost of sleepers.
+void BM_PhysicsStepResting(benchmark::State& state) {
+  sy::log::setConsole(false);
+  sy::Engine& e = sy::Engine::get();
+  e.reset();
+  sy::Physics::install();
+  int k = 0;
+  for (const Piece& p : crates(int(state.range(0)))) {
+    sy::GameObject* o = e.createObject("c" + std::to_string(k++));
+    o->transform().setPosition(p.pos);
+    o->addComponent<sy::BoxCollider>()->size = p.size;
+    if (p.mass > 0) o->addComponent<sy::Rigidbody>()->setMass(p.mass);
+  }
+  for (int i = 0; i < 300; ++i) e.hooks().physicsStep(0.02f);
+  for (auto _ : state) e.hooks().physicsStep(0.02f);
+  state.counters["awake"] = sy::Physics::work().awakeBodies;
+  e.reset();
+}
+BENCHMARK(BM_PhysicsStepResting)->Arg(3200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,8 +1,13 @@
 // Scene loading against a plain parse of the scene's file: the heaviest
 // truck course loaded headless (built off to the side, then swapped in,
-// creation hooks run) beside nlohmann-json parsing the same text, and a scene
-// of 500 instances of one course piece. Goals: a load within 1.5 times the
-// plain parse; 500 instances within 10 ms.
+// creation hooks run, the truck spawned) beside nlohmann-json parsing the same
+// text, and a scene of 500 instances of one course piece. Goals: a load within
+// 1.5 times the plain parse; 500 instances within 10 ms.
+//
+// A load reads more than its own file (every piece template and the truck's):
+// BM_PlainParseAllFiles parses all of them. BM_SceneLoad is a load again of
+// the same course (a retry), with the parsed files kept; BM_SceneLoadCold
+// starts each load with nothing parsed.
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +41,30 @@ void BM_PlainParse(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 
+void loadOnce(sy::Engine& e) {
+  sy::log::setConsole(false);
+  e.reset();
+  e.setAssetRoot(STUNTYARD_ASSET_DIR);
+  sy::Physics::install();
+  e.loadSceneNow(kScene);
+}
+
+void BM_PlainParseAllFiles(benchmark::State& state) {
+  sy::Engine& e = sy::Engine::get();
+  loadOnce(e);
+  std::vector<std::string> texts;
+  size_t bytes = 0;
+  for (const auto& p : e.jsonFiles().paths()) {
+    texts.push_back(readText(p));
+    bytes += texts.back().size();
+  }
+  e.reset();
+  for (auto _ : state)
+    for (const auto& t : texts) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(t, nullptr, true, true));
+  state.counters["files"] = static_cast<double>(texts.size());
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+
 void BM_ValueParse(benchmark::State& state) {
   std::string text = readText(fs::path(STUNTYARD_ASSET_DIR) / "scenes" / (std::string(kScene) + ".json"));
   for (auto _ : state) benchmark::DoNotOptimize(sy::Value::parseJson(text));
@@ -59,6 +88,28 @@ void BM_SceneLoad(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["objects"] = static_cast<double>(objects);
+  e.reset();
+}
+
+void BM_SceneLoadCold(benchmark::State& state) {
+  sy::log::setConsole(false);
+  sy::Engine& e = sy::Engine::get();
+  e.reset();
+  e.setAssetRoot(STUNTYARD_ASSET_DIR);
+  sy::Physics::install();
+  long parses = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    e.jsonFiles().clear();
+    long before = e.jsonFiles().parses();
+    state.ResumeTiming();
+    if (!e.loadSceneNow(kScene)) {
+      state.SkipWithError("the course did not load");
+      break;
+    }
+    parses = e.jsonFiles().parses() - before;
+  }
+  state.counters["files"] = static_cast<double>(parses);
   e.reset();
 }
 
@@ -94,7 +145,9 @@ void BM_FiveHundredInstances(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PlainParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainParseAllFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValueParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoadCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiveHundredInstances)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

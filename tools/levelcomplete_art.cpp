@@ -255,12 +255,12 @@ int main(int argc, char** argv) {
   { Canvas c(140, 140); star(c, true); save(c, "star"); }
   { Canvas c(170, 170); starGlow(c); save(c, "starglow"); }
   { Canvas c(140, 140); star(c, false); save(c, "starslot"); }
-  // Score panel: the visible plate starts 60 pixels above its lower edge so
-  // the bottom row of buttons and the small right-hand buttons stay clear.
-  { Canvas c(560, 300); panel(c, 8, 240, hex(0x1b2a6b, 0.82f), hex(0x0f1640, 0.82f), hex(0x6f8cff, 0.9f)); save(c, "scorepanel"); }
+  // Score panel: the plate and its shadow end 68 pixels above the lower edge,
+  // so the bottom row of buttons and the small right-hand ones stay clear.
+  { Canvas c(560, 300); panel(c, 4, 216, hex(0x1b2a6b, 0.82f), hex(0x0f1640, 0.82f), hex(0x6f8cff, 0.9f)); save(c, "scorepanel"); }
   // A glowing rim that sits around the score panel (same anchor, same size).
   { Canvas c(560, 300);
-    SD p = roundRect(8, 8, 552, 240, 26);
+    SD p = roundRect(8, 4, 552, 216, 26);
     for (int y = 0; y < c.h; ++y)
       for (int x = 0; x < c.w; ++x) {
         float d = p(x + 0.5f, y + 0.5f);

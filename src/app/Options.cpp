@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -9,7 +10,7 @@ namespace app {
 const char* usageText() {
   return R"(usage: stuntyard [options]
   --headless               no window, audio or GPU; fixed frame time; runs as fast as it can
-  --frame-time SECONDS     fixed frame time (default 1/60 when headless)
+  --frame-time SECONDS     fixed frame time, such as 0.02 or 1/60 (default 1/60 when headless)
   --frames N               stop after N frames
   --scene NAME             first scene to load (default: the game's start-up scene)
   --size WxH               screen size in pixels (default 1280x720), also headless
@@ -57,138 +58,166 @@ static bool toSeed(const std::string& s, unsigned long long& out) {
   return end && *end == 0 && errno != ERANGE;
 }
 
-bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
-    std::string v;
-    if (a == "--headless") {
-      o.headless = true;
-    } else if (a == "--help" || a == "-h") {
-      o.help = true;
-    } else if (a == "--fullscreen") {
-      o.fullscreen = true;
-    } else if (a == "--quiet") {
-      o.quiet = true;
-    } else if (a == "--verbose") {
-      o.verbose = true;
-    } else if (a == "--frame-time") {
-      if (!value(v)) return false;
-      char* end = nullptr;
-      double d = std::strtod(v.c_str(), &end);
-      if (!end || *end != 0 || !(d > 0) || d > 10) {
-        error = "--frame-time wants seconds above 0, got '" + v + "'";
-        return false;
-      }
-      o.frameTime = d;
-    } else if (a == "--render-scale") {
-      if (!value(v)) return false;
-      if (v == "auto") {
-        o.renderScale.reset();
-      } else {
-        char* end = nullptr;
-        double d = std::strtod(v.c_str(), &end);
-        if (!end || *end != 0 || !(d >= 0.25 && d <= 1)) {
-          error = "--render-scale wants a share from 0.25 to 1 or \"auto\", got '" + v + "'";
-          return false;
-        }
-        o.renderScale = static_cast<float>(d);
-      }
-    } else if (a == "--frames") {
-      if (!value(v)) return false;
-      long n;
-      if (!toLong(v, n) || n < 0) {
-        error = "--frames wants a whole number from 0 to 9223372036854775807, got '" + v + "'";
-        return false;
-      }
-      o.frames = n;
-    } else if (a == "--scene") {
-      if (!value(o.scene)) return false;
-    } else if (a == "--size") {
-      if (!value(v)) return false;
-      size_t x = v.find('x');
-      long w, h;
-      if (x == std::string::npos || !toLong(v.substr(0, x), w) || !toLong(v.substr(x + 1), h) || w < 1 || h < 1 ||
-          w > 16384 || h > 16384) {
-        error = "--size wants WIDTHxHEIGHT in pixels, got '" + v + "'";
-        return false;
-      }
-      o.width = static_cast<int>(w);
-      o.height = static_cast<int>(h);
-    } else if (a == "--data-dir") {
-      if (!value(o.dataDir)) return false;
-    } else if (a == "--input") {
-      if (!value(o.inputFile)) return false;
-    } else if (a == "--set") {
-      if (!value(v)) return false;
-      if (v.find('=') == std::string::npos || v.find('.') > v.find('=')) {
-        error = "--set wants Class.field=VALUE, got '" + v + "'";
-        return false;
-      }
-      o.sets.push_back(v);
-    } else if (a == "--store") {
-      if (!value(v)) return false;
-      size_t eq = v.find('=');
-      StoreWrite s;
-      if (eq == std::string::npos || eq == 0) {
-        error = "--store wants KEY=int:N or KEY=text:T, got '" + v + "'";
-        return false;
-      }
-      s.key = v.substr(0, eq);
-      std::string rest = v.substr(eq + 1);
-      long n;
-      if (rest.rfind("int:", 0) == 0 && toLong(rest.substr(4), n) && n >= INT32_MIN && n <= INT32_MAX) {
-        s.isInt = true;
-        s.intValue = static_cast<int>(n);
-      } else if (rest.rfind("text:", 0) == 0) {
-        s.text = rest.substr(5);
-      } else {
-        error = "--store wants KEY=int:N or KEY=text:T, got '" + v + "'";
-        return false;
-      }
-      o.stores.push_back(s);
-    } else if (a == "--replay") {
-      if (!value(o.replayFile)) return false;
-    } else if (a == "--record") {
-      if (!value(o.recordFile)) return false;
-    } else if (a == "--benchmark") {
-      o.benchmark = true;
-    } else if (a == "--benchmark-json") {
-      if (!value(o.benchmarkJson)) return false;
-      o.benchmark = true;
-    } else if (a == "--dump") {
-      if (!value(o.dumpFile)) return false;
-    } else if (a == "--log") {
-      if (!value(o.logFile)) return false;
-    } else if (a == "--seed") {
-      if (!value(v)) return false;
-      unsigned long long s = 0;
-      if (!toSeed(v, s)) {
-        error = "--seed wants a whole number from 0 to 18446744073709551615, got '" + v + "'";
-        return false;
-      }
-      o.seed = s;
-    } else if (a == "--screenshot-at") {
-      if (!value(v)) return false;
-      size_t colon = v.find(':');
-      long f;
-      if (colon == std::string::npos || !toLong(v.substr(0, colon), f) || f < 1 || colon + 1 >= v.size()) {
-        error = "--screenshot-at wants FRAME:FILE, got '" + v + "'";
-        return false;
-      }
-      o.screenshots.push_back({f, v.substr(colon + 1)});
-    } else {
-      error = "unknown option '" + a + "' (see --help)";
-      return false;
-    }
+// A positive decimal number, the whole text, within the range of double.
+static bool toPositive(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s.c_str(), &end);
+  return end && *end == 0 && errno != ERANGE && std::isfinite(out) && out > 0;
+}
+
+// Seconds, or a fraction of them ("1/60") so that a frame rate can be asked
+// for exactly; from a microsecond to 10 s, beyond which a step is no game.
+static bool parseFrameTime(const std::string& v, Options& o, std::string& error) {
+  double d = 0, num = 0, den = 0;
+  const size_t slash = v.find('/');
+  const bool ok = slash == std::string::npos
+                      ? toPositive(v, d)
+                      : toPositive(v.substr(0, slash), num) && toPositive(v.substr(slash + 1), den);
+  if (ok && slash != std::string::npos) d = num / den;
+  if (!ok || !(d >= 1e-6) || d > 10) {
+    error = "--frame-time wants seconds from 0.000001 to 10 (such as 0.02 or 1/60), got '" + v + "'";
+    return false;
   }
+  o.frameTime = d;
+  return true;
+}
+
+static bool parseFrames(const std::string& v, Options& o, std::string& error) {
+  long n;
+  if (!toLong(v, n) || n < 0) {
+    error = "--frames wants a whole number from 0 to 9223372036854775807, got '" + v + "'";
+    return false;
+  }
+  o.frames = n;
+  return true;
+}
+
+static bool parseSize(const std::string& v, Options& o, std::string& error) {
+  size_t x = v.find('x');
+  long w, h;
+  if (x == std::string::npos || !toLong(v.substr(0, x), w) || !toLong(v.substr(x + 1), h) || w < 1 || h < 1 ||
+      w > 16384 || h > 16384) {
+    error = "--size wants WIDTHxHEIGHT in pixels, got '" + v + "'";
+    return false;
+  }
+  o.width = static_cast<int>(w);
+  o.height = static_cast<int>(h);
+  return true;
+}
+
+static bool parseSet(const std::string& v, Options& o, std::string& error) {
+  if (v.find('=') == std::string::npos || v.find('.') > v.find('=')) {
+    error = "--set wants Class.field=VALUE, got '" + v + "'";
+    return false;
+  }
+  o.sets.push_back(v);
+  return true;
+}
+
+static bool parseStore(const std::string& v, Options& o, std::string& error) {
+  size_t eq = v.find('=');
+  StoreWrite s;
+  long n;
+  const std::string rest = eq == std::string::npos ? std::string() : v.substr(eq + 1);
+  if (eq == std::string::npos || eq == 0) {
+    error = "--store wants KEY=int:N or KEY=text:T, got '" + v + "'";
+    return false;
+  }
+  s.key = v.substr(0, eq);
+  if (rest.rfind("int:", 0) == 0 && toLong(rest.substr(4), n) && n >= INT32_MIN && n <= INT32_MAX) {
+    s.isInt = true;
+    s.intValue = static_cast<int>(n);
+  } else if (rest.rfind("text:", 0) == 0) {
+    s.text = rest.substr(5);
+  } else {
+    error = "--store wants KEY=int:N or KEY=text:T, got '" + v + "'";
+    return false;
+  }
+  o.stores.push_back(s);
+  return true;
+}
+
+static bool parseSeed(const std::string& v, Options& o, std::string& error) {
+  unsigned long long s = 0;
+  if (!toSeed(v, s)) {
+    error = "--seed wants a whole number from 0 to 18446744073709551615, got '" + v + "'";
+    return false;
+  }
+  o.seed = s;
+  return true;
+}
+
+static bool parseScreenshotAt(const std::string& v, Options& o, std::string& error) {
+  size_t colon = v.find(':');
+  long f;
+  if (colon == std::string::npos || !toLong(v.substr(0, colon), f) || f < 1 || colon + 1 >= v.size()) {
+    error = "--screenshot-at wants FRAME:FILE, got '" + v + "'";
+    return false;
+  }
+  o.screenshots.push_back({f, v.substr(colon + 1)});
+  return true;
+}
+
+// A share of the window for the 3D world, or "auto" (the default).
+static bool parseRenderScale(const std::string& v, Options& o, std::string& error) {
+  double d = 0;
+  if (v == "auto") {
+    o.renderScale.reset();
+    return true;
+  }
+  if (!toPositive(v, d) || !(d >= 0.25 && d <= 1)) {
+    error = "--render-scale wants a share from 0.25 to 1 or \"auto\", got '" + v + "'";
+    return false;
+  }
+  o.renderScale = static_cast<float>(d);
+  return true;
+}
+
+static bool parseBenchmarkJson(const std::string& v, Options& o, std::string&) {
+  o.benchmarkJson = v;
+  o.benchmark = true;
+  return true;
+}
+
+namespace {
+
+struct Switch {
+  const char* name;
+  bool Options::*member;
+};
+const Switch kSwitches[] = {
+    {"--headless", &Options::headless}, {"--help", &Options::help},   {"-h", &Options::help},
+    {"--fullscreen", &Options::fullscreen}, {"--quiet", &Options::quiet}, {"--verbose", &Options::verbose},
+    {"--benchmark", &Options::benchmark},
+};
+
+struct TextOption {
+  const char* name;
+  std::string Options::*member;
+};
+const TextOption kTexts[] = {
+    {"--scene", &Options::scene},     {"--data-dir", &Options::dataDir},     {"--input", &Options::inputFile},
+    {"--replay", &Options::replayFile}, {"--record", &Options::recordFile}, {"--dump", &Options::dumpFile},
+    {"--log", &Options::logFile},
+};
+
+struct ValueOption {
+  const char* name;
+  bool (*parse)(const std::string& v, Options& o, std::string& error);
+};
+const ValueOption kValues[] = {
+    {"--frame-time", parseFrameTime}, {"--frames", parseFrames},       {"--size", parseSize},
+    {"--set", parseSet},              {"--store", parseStore},         {"--seed", parseSeed},
+    {"--screenshot-at", parseScreenshotAt}, {"--benchmark-json", parseBenchmarkJson},
+    {"--render-scale", parseRenderScale},
+};
+
+}  // namespace
+
+// Options that only make sense alone.
+static bool checkCombinations(const Options& o, std::string& error) {
   if (o.benchmark && !o.replayFile.empty()) {
     error = "--benchmark plays its own drive; it does not take --replay";
     return false;
@@ -198,6 +227,40 @@ bool parseOptions(const std::vector<std::string>& args, Options& o, std::string&
     return false;
   }
   return true;
+}
+
+bool parseOptions(const std::vector<std::string>& args, Options& o, std::string& error) {
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&]() -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    bool known = false;
+    for (const Switch& s : kSwitches)
+      if (a == s.name) o.*s.member = known = true;
+    for (const TextOption& t : kTexts) {
+      if (a != t.name) continue;
+      const std::string* v = value();
+      if (!v) return false;
+      o.*t.member = *v;
+      known = true;
+    }
+    for (const ValueOption& p : kValues) {
+      if (a != p.name) continue;
+      const std::string* v = value();
+      if (!v || !p.parse(*v, o, error)) return false;
+      known = true;
+    }
+    if (!known) {
+      error = "unknown option '" + a + "' (see --help)";
+      return false;
+    }
+  }
+  return checkCombinations(o, error);
 }
 
 }  // namespace app

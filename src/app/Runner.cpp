@@ -89,149 +89,181 @@ static void playRecording(const sy::RunRecording& r, Options& o) {
   o.frames = o.frames ? std::min(*o.frames, r.frames) : r.frames;
 }
 
-int run(const Options& given) {
-  Options o = given;
+namespace {
+
+// What a run sets up before its first frame and takes down after its last.
+struct Session {
+  Options o;
+  sy::RunRecording replay;
+  bool replaying = false;
+  bool demo = false;
+  bool windowed = false;
+  std::string inputFile;
+  std::string demoDir;  // a throwaway store, removed at the end
+  std::string dataDir;
+  sy::ScriptedInput script;
+  std::size_t warningsBefore = 0, errorsBefore = 0;
+};
+
+std::string scratchDirectory(const char* stem) {
+  std::string tmpl = (std::filesystem::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+  return ::mkdtemp(tmpl.data()) ? tmpl : std::string();
+}
+
+bool startLog(Session& s) {
+  const Options& o = s.o;
   sy::log::setConsole(!o.quiet);
   sy::log::setConsoleLevel(o.verbose ? sy::log::Level::Debug : sy::log::Level::Warning);
-  const std::size_t warningsBefore = sy::log::written(sy::log::Level::Warning);
-  const std::size_t errorsBefore = sy::log::written(sy::log::Level::Error);
+  s.warningsBefore = sy::log::written(sy::log::Level::Warning);
+  s.errorsBefore = sy::log::written(sy::log::Level::Error);
   sy::log::setFrameProvider(&currentFrame);
-  if (!o.logFile.empty() && !sy::log::openFile(o.logFile)) return 2;
+  return o.logFile.empty() || sy::log::openFile(o.logFile);
+}
 
-  sy::Engine& engine = sy::Engine::get();
-  engine.setAssetRoot(assetDirectory());
-  sy::log::debug("assets from " + engine.assetRoot());
-  sy::Screen::setSize(o.width, o.height);
-  sy::RunRecording replay;
-  const bool replaying = !o.replayFile.empty() || o.benchmark;
-  if (replaying) {
-    std::string err;
-    if (!loadReplay(o, replay, err)) {
-      std::cerr << "stuntyard: " << err << "\n";
-      return 2;
-    }
-    playRecording(replay, o);
+bool startReplay(Session& s) {
+  s.replaying = !s.o.replayFile.empty() || s.o.benchmark;
+  if (!s.replaying) return true;
+  std::string err;
+  if (!loadReplay(s.o, s.replay, err)) {
+    std::cerr << "stuntyard: " << err << "\n";
+    return false;
   }
-  if (o.seed) sy::Random::seed(*o.seed);
+  playRecording(s.replay, s.o);
+  return true;
+}
 
-  // A headless start with nothing to do plays the demo: from the start-up
-  // scene through the menus to the first course and its finish, driven by a
-  // script, on a throwaway store so a player's progress is untouched.
-  const bool wantWindow = !o.headless && displayPresent();
-  const bool demo = !wantWindow && o.inputFile.empty() && !o.frames;
-  std::string inputFile = o.inputFile;
-  std::string demoDir;
-  if (replaying && o.dataDir.empty()) {
-    // Playing a run back never touches the player's progress.
-    std::string tmpl = (std::filesystem::temp_directory_path() / "stuntyard-replay-XXXXXX").string();
-    if (::mkdtemp(tmpl.data())) demoDir = tmpl;
-  }
-  if (demo) {
+// A headless start with nothing to do plays the demo: from the start-up
+// scene through the menus to the first course and its finish, driven by a
+// script, on a throwaway store so a player's progress is untouched.
+void chooseStore(Session& s, bool wantWindow) {
+  const Options& o = s.o;
+  s.demo = !wantWindow && o.inputFile.empty() && !o.frames;
+  s.inputFile = o.inputFile;
+  // Playing a run back never touches the player's progress.
+  if (s.replaying && o.dataDir.empty()) s.demoDir = scratchDirectory("stuntyard-replay");
+  if (s.demo) {
     // Without a demo script (a bare asset folder) it is a plain fixed-length run.
-    std::string demoScript = engine.assetRoot() + "/demo/headless.txt";
-    if (sy::SceneBuilder::fileExists(demoScript)) inputFile = demoScript;
-    if (o.dataDir.empty()) {
-      std::string tmpl = (std::filesystem::temp_directory_path() / "stuntyard-demo-XXXXXX").string();
-      if (::mkdtemp(tmpl.data())) demoDir = tmpl;
-    }
+    std::string demoScript = sy::Engine::get().assetRoot() + "/demo/headless.txt";
+    if (sy::SceneBuilder::fileExists(demoScript)) s.inputFile = demoScript;
+    if (o.dataDir.empty()) s.demoDir = scratchDirectory("stuntyard-demo");
   }
-  std::string dataDir = !o.dataDir.empty() ? o.dataDir : (!demoDir.empty() ? demoDir : sy::Settings::defaultDirectory());
-  if (!sy::Settings::open(dataDir)) sy::log::error("stored settings are not available; progress will not be kept");
-  if (o.logFile.empty()) openDefaultLog(dataDir);
-  for (const auto& s : o.stores) {
-    if (s.isInt)
-      sy::Settings::setInt(s.key, s.intValue);
+  s.dataDir = !o.dataDir.empty() ? o.dataDir : (!s.demoDir.empty() ? s.demoDir : sy::Settings::defaultDirectory());
+  if (!sy::Settings::open(s.dataDir)) sy::log::error("stored settings are not available; progress will not be kept");
+  if (o.logFile.empty()) openDefaultLog(s.dataDir);
+}
+
+// --store and --set, then the recording's vehicle.
+bool applyWrites(const Session& s) {
+  for (const auto& w : s.o.stores) {
+    if (w.isInt)
+      sy::Settings::setInt(w.key, w.intValue);
     else
-      sy::Settings::setString(s.key, s.text);
+      sy::Settings::setString(w.key, w.text);
   }
-  for (const auto& s : o.sets) {
-    size_t eq = s.find('=');
+  for (const auto& set : s.o.sets) {
+    size_t eq = set.find('=');
     std::string err;
-    if (!sy::ClassFields::setFromText(s.substr(0, eq), s.substr(eq + 1), err)) {
-      std::cerr << "stuntyard: --set " << s << ": " << err << "\n";
-      return 2;
+    if (!sy::ClassFields::setFromText(set.substr(0, eq), set.substr(eq + 1), err)) {
+      std::cerr << "stuntyard: --set " << set << ": " << err << "\n";
+      return false;
     }
   }
-
-  if (replaying && !replay.vehicle.empty()) {
+  if (s.replaying && !s.replay.vehicle.empty()) {
     std::string err;
-    if (!sy::ClassFields::setFromText(kVehicleField, replay.vehicle, err)) sy::log::warning("vehicle: " + err);
+    if (!sy::ClassFields::setFromText(kVehicleField, s.replay.vehicle, err)) sy::log::warning("vehicle: " + err);
   }
+  return true;
+}
 
-  sy::ScriptedInput script;
-  if (replaying) {
-    std::string err;
-    if (!script.parse(inputText(replay), err)) {
+bool attachInput(Session& s) {
+  std::string err;
+  if (s.replaying) {
+    if (!s.script.parse(inputText(s.replay), err)) {
       std::cerr << "stuntyard: recording input: " << err << "\n";
-      return 2;
+      return false;
     }
-    sy::Input::addSource(&script);
-  } else if (!inputFile.empty()) {
-    std::string err;
-    if (!script.load(inputFile, err)) {
-      std::cerr << "stuntyard: " << inputFile << ": " << err << "\n";
-      return 2;
+  } else if (!s.inputFile.empty()) {
+    if (!s.script.load(s.inputFile, err)) {
+      std::cerr << "stuntyard: " << s.inputFile << ": " << err << "\n";
+      return false;
     }
-    sy::Input::addSource(&script);
+  } else {
+    return true;
   }
+  sy::Input::addSource(&s.script);
+  return true;
+}
 
-  bool windowed = false;
+bool openWindow(Session& s, bool wantWindow) {
+  const Options& o = s.o;
   if (wantWindow) {
-    {
-      sy::WindowOptions wo;
-      wo.width = o.width;
-      wo.height = o.height;
-      wo.fullscreen = o.fullscreen;
-      std::string err;
-      windowed = sy::Window::open(wo, &err);
-      if (!windowed) std::cerr << "stuntyard: no window (" << err << "), running headless\n";
-      if (windowed) sy::Render::setRenderScale(o.renderScale.value_or(sy::Render::kAutomaticScale));
-    }
+    sy::WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    std::string err;
+    s.windowed = sy::Window::open(wo, &err);
+    if (!s.windowed) std::cerr << "stuntyard: no window (" << err << "), running headless\n";
+    if (s.windowed) sy::Render::setRenderScale(o.renderScale.value_or(sy::Render::kAutomaticScale));
   }
-  if (o.benchmark && !windowed) {
+  if (o.benchmark && !s.windowed) {
     std::cerr << "stuntyard: --benchmark needs a window (a display, or SDL_VIDEODRIVER=offscreen)\n";
-    return 2;
+    return false;
   }
-  if (!replaying) sy::RunRecorder::install(dataDir, o.seed.value_or(12345), o.frameTime.value_or(1.0 / 60.0), kVehicleField);
-  installServices(windowed);
+  return true;
+}
+
+void installRunServices(const Session& s) {
+  const Options& o = s.o;
+  if (!s.replaying)
+    sy::RunRecorder::install(s.dataDir, o.seed.value_or(12345), o.frameTime.value_or(1.0 / 60.0), kVehicleField);
+  installServices(s.windowed);
   // Headless frames do not follow the clock: while a download is in flight
   // each one waits up to a frame's length for the network.
-  sy::Http::install(windowed ? 0.0 : o.frameTime.value_or(1.0 / 60.0));
+  sy::Http::install(s.windowed ? 0.0 : o.frameTime.value_or(1.0 / 60.0));
   for (const auto& [frame, file] : o.screenshots) {
-    if (windowed)
+    if (s.windowed)
       sy::Window::scheduleScreenshot(frame, file);
     else
       sy::log::warning("--screenshot-at " + std::to_string(frame) + ":" + file + " skipped: no window");
   }
+}
 
+bool loadFirstScene(const Options& o) {
+  sy::Engine& engine = sy::Engine::get();
   std::string first = o.scene;
   if (first.empty()) {
     const auto& list = engine.buildList();
     if (list.empty()) {
       std::cerr << "stuntyard: no scenes in " << engine.assetRoot() << "/scenes/build.json\n";
-      return 2;
+      return false;
     }
     first = list.front();
   }
   if (!engine.sceneExists(first)) {
     std::cerr << "stuntyard: unknown scene '" << first << "'\n";
-    return 2;
+    return false;
   }
   if (!engine.loadSceneNow(first)) {
     std::cerr << "stuntyard: scene '" << first << "' could not be loaded (see the log)\n";
-    return 2;
+    return false;
   }
+  return true;
+}
 
-  RunReport report;
+// The frame loop; false when a benchmark's figures could not be written.
+bool playFrames(Session& s, RunReport& report) {
+  const Options& o = s.o;
+  sy::Engine& engine = sy::Engine::get();
   report.noteScene(engine.sceneName());
   const double frameTime = o.frameTime.value_or(1.0 / 60.0);
   long limit = -1;
   if (o.frames)
     limit = *o.frames;
-  else if (!windowed)
-    limit = inputFile.empty() ? kPlainRunFrames : script.lastFrame() + 1;
+  else if (!s.windowed)
+    limit = s.inputFile.empty() ? kPlainRunFrames : s.script.lastFrame() + 1;
   bool benchmarkOk = true;
-  if (windowed) {
+  if (s.windowed) {
     // A player's run: real time unless a fixed frame time was asked for.
     sy::FrameClock clock;
     std::vector<double> frameMs;
@@ -244,7 +276,7 @@ int run(const Options& given) {
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       report.noteScene(engine.sceneName());
     }
-    if (o.benchmark) benchmarkOk = reportBenchmark(o, frameMs, replay.scene);
+    if (o.benchmark) benchmarkOk = reportBenchmark(o, frameMs, s.replay.scene);
   } else {
     while (!engine.quitRequested() && (limit < 0 || engine.frameCount() < limit)) {
       engine.runFrame(static_cast<float>(frameTime));
@@ -252,43 +284,80 @@ int run(const Options& given) {
     }
   }
   report.frames = engine.frameCount();
+  return benchmarkOk;
+}
 
-  int code = benchmarkOk ? 0 : 2;
+// --record and --dump; false when either could not be written.
+bool writeResults(const Options& o) {
+  bool ok = true;
   if (!o.recordFile.empty() && sy::RunRecorder::installed()) {
     std::string err;
     if (!sy::RunRecorder::whole().write(o.recordFile, err)) {
       std::cerr << "stuntyard: --record: " << err << "\n";
-      code = 2;
+      ok = false;
     }
   }
   if (!o.dumpFile.empty() && !writeState(o.dumpFile)) {
     std::cerr << "stuntyard: cannot write the dump to " << o.dumpFile << "\n";
-    code = 2;
+    ok = false;
   }
-  if (o.dumpFile != "-" && !windowed) {
-    std::cout << "stuntyard: headless run of " << report.frames << " frames ("
-              << static_cast<double>(report.frames) * frameTime << " s of game time)\n";
-    std::cout << "  scenes:";
-    for (const auto& s : report.scenes) std::cout << " " << s;
-    std::cout << "\n  final scene: " << engine.sceneName() << ", time scale " << engine.timeScale() << "\n";
-    std::cout << "  stored: Score " << sy::Settings::getInt("Score") << ", LevelsUnlocked "
-              << sy::Settings::getInt("LevelsUnlocked") << "\n";
-    std::cout << "  log: " << sy::log::written(sy::log::Level::Warning) - warningsBefore << " warnings, "
-              << sy::log::written(sy::log::Level::Error) - errorsBefore << " errors\n";
-    if (demo && !inputFile.empty()) std::cout << "  (demo run: " << inputFile << " on a throwaway store)\n";
-  }
-  engine.shutdown();
+  return ok;
+}
+
+void printSummary(const Session& s, const RunReport& report) {
+  const sy::Engine& engine = sy::Engine::get();
+  const double frameTime = s.o.frameTime.value_or(1.0 / 60.0);
+  std::cout << "stuntyard: headless run of " << report.frames << " frames ("
+            << static_cast<double>(report.frames) * frameTime << " s of game time)\n";
+  std::cout << "  scenes:";
+  for (const auto& name : report.scenes) std::cout << " " << name;
+  std::cout << "\n  final scene: " << engine.sceneName() << ", time scale " << engine.timeScale() << "\n";
+  std::cout << "  stored: Score " << sy::Settings::getInt("Score") << ", LevelsUnlocked "
+            << sy::Settings::getInt("LevelsUnlocked") << "\n";
+  std::cout << "  log: " << sy::log::written(sy::log::Level::Warning) - s.warningsBefore << " warnings, "
+            << sy::log::written(sy::log::Level::Error) - s.errorsBefore << " errors\n";
+  if (s.demo && !s.inputFile.empty()) std::cout << "  (demo run: " << s.inputFile << " on a throwaway store)\n";
+}
+
+void tearDown(Session& s) {
+  sy::Engine::get().shutdown();
   sy::Http::cancelAll();
   shutdownServices();
-  if (windowed) sy::Window::close();
-  sy::Input::removeSource(&script);
+  if (s.windowed) sy::Window::close();
+  sy::Input::removeSource(&s.script);
   sy::RunRecorder::uninstall();
   sy::Settings::close();
   sy::log::closeFile();
-  if (!demoDir.empty()) {
+  if (!s.demoDir.empty()) {
     std::error_code ec;
-    std::filesystem::remove_all(demoDir, ec);
+    std::filesystem::remove_all(s.demoDir, ec);
   }
+}
+
+}  // namespace
+
+int run(const Options& given) {
+  Session s;
+  s.o = given;
+  if (!startLog(s)) return 2;
+  sy::Engine& engine = sy::Engine::get();
+  engine.setAssetRoot(assetDirectory());
+  sy::log::debug("assets from " + engine.assetRoot());
+  sy::Screen::setSize(s.o.width, s.o.height);
+  if (!startReplay(s)) return 2;
+  if (s.o.seed) sy::Random::seed(*s.o.seed);
+
+  const bool wantWindow = !s.o.headless && displayPresent();
+  chooseStore(s, wantWindow);
+  if (!applyWrites(s) || !attachInput(s) || !openWindow(s, wantWindow)) return 2;
+  installRunServices(s);
+  if (!loadFirstScene(s.o)) return 2;
+
+  RunReport report;
+  int code = playFrames(s, report) ? 0 : 2;
+  if (!writeResults(s.o)) code = 2;
+  if (s.o.dumpFile != "-" && !s.windowed) printSummary(s, report);
+  tearDown(s);
   return code;
 }
 

@@ -25,7 +25,8 @@ Vehicle2D* SideViewCamera::target() {
 }
 
 sy::Vec3 SideViewCamera::goal(Vehicle2D& v) const {
-  sy::Vec3 p = v.transform().position() + offset;
+  // Where the vehicle is drawn, between physics steps, or the view jerks against it.
+  sy::Vec3 p = sy::Physics::drawnPosition(v.gameObject()) + offset;
   if (sy::Rigidbody* rb = v.physics()) p.x += rb->velocity().x * lookAhead;
   return p;
 }

@@ -6,7 +6,9 @@
 #include "cameras/camer.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "screens/mute.h"
 #include "screens/selectedBikeData.h"
 
@@ -65,14 +67,31 @@ SmoothFollowCs::Pose SmoothFollowCs::chaseStep(const Pose& cam, const Vec3& targ
   return out;
 }
 
+void SmoothFollowCs::update() {
+  if (gamePause && sy::Time::timeScale() > 0) gamePause = false;  // closed by the panel's own button
+  if (sy::Input::getKeyDown("escape") || sy::Input::getKeyDown("gamepad start")) togglePause();
+}
+
 void SmoothFollowCs::lateUpdate() {
   if (!player) return;
   sy::Transform& t = transform();
-  const sy::Transform& p = player->transform();
-  const Pose next = chaseStep({t.position(), t.rotation()}, p.position(), p.rotation().eulerAngles().y,
-                              sy::Time::deltaTime());
+  // Chased where the bike is drawn, between physics steps: chasing its
+  // stepped pose the view jerked against it.
+  Vec3 at;
+  sy::Quat turn;
+  drawnPoseOf(*player, at, turn);
+  const Pose next = chaseStep({t.position(), t.rotation()}, at, turn.eulerAngles().y, sy::Time::deltaTime());
   t.setPosition(next.position);
   t.setRotation(next.rotation);
+}
+
+void SmoothFollowCs::drawnPoseOf(const sy::GameObject& o, Vec3& position, sy::Quat& rotation) {
+  position = sy::Physics::drawnPosition(o);
+  rotation = o.transform().rotation();
+  const sy::Rigidbody* rb = o.getComponent<sy::Rigidbody>();
+  Vec3 p;
+  sy::Quat q;
+  if (rb && sy::Physics::drawnPose(*rb, p, q)) rotation = q;
 }
 
 void SmoothFollowCs::togglePause() {

@@ -1,7 +1,8 @@
 #pragma once
 // The chase camera of the bike tour: creates the chosen bike at the course's
 // start point, then rides behind and above it with damped height and heading,
-// and draws a pause toggle and the course clock.
+// and draws a pause toggle and the course clock. Escape or a pad's Start
+// toggles the pause as the button does.
 
 #include <string>
 
@@ -35,6 +36,7 @@ class SmoothFollowCs : public sy::Component {
   static inline int roundedRestSeconds = 0;
 
   void awake() override;
+  void update() override;
   void lateUpdate() override;
   void onGUI() override;
 
@@ -54,4 +56,6 @@ class SmoothFollowCs : public sy::Component {
 
  private:
   void spawnBike();
+  // Where `o` is drawn this frame and how it is turned there.
+  static void drawnPoseOf(const sy::GameObject& o, sy::Vec3& position, sy::Quat& rotation);
 };

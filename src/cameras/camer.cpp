@@ -280,7 +280,8 @@ void camer::SmoothLookAt() {
 }
 
 void camer::onGUI() {
-  if (gameActive < 1 && helpDisplayed) {
+  // Not over a frozen course (the pause panel): a skip there would start the run unseen.
+  if (gameActive < 1 && helpDisplayed && sy::Time::timeScale() > 0) {
     if (sy::Gui::button(skipRect(sy::Screen::width(), sy::Screen::height()), "", SkipStyle)) {
       gameActive = 1;
       camDelay = 500;

@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Gui.h"
+#include "platform/Physics.h"
 #include "vehicles/wheelalignment.h"
 
 sy::Vec3 camera::stepPosition(const sy::Vec3& cameraPos, const sy::Vec3& playerPos, bool airborne, float dt) {
@@ -10,13 +11,15 @@ sy::Vec3 camera::stepPosition(const sy::Vec3& cameraPos, const sy::Vec3& playerP
   return sy::lerp(p, newPos, smooth * dt);
 }
 
-void camera::fixedUpdate() {
+void camera::lateUpdate() {
   if (!player) player = sy::Engine::get().findWithTag("Player");
   camview = wheelalignment::isair;
   if (!player) return;
+  // Moved once a frame by the frame's time toward where the vehicle is drawn:
+  // moving in physics steps it jerked against the vehicle drawn between them.
   const float dt = sy::Time::deltaTime();
   sy::Transform& t = transform();
-  const sy::Vec3 target = player->transform().position();
+  const sy::Vec3 target = sy::Physics::drawnPosition(*player);
   t.setPosition(stepPosition(t.position(), target, camview, dt));
   const sy::Vec3 look = target - t.position();
   if (look.magnitude() > 1e-4f) t.setRotation(sy::lerp(t.rotation(), sy::Quat::lookRotation(look), smooth * dt));

@@ -1,6 +1,6 @@
 #pragma once
-// A drifting follow camera for the stunt courses: every physics step it
-// drifts toward one of two fixed world positions, chosen by whether the
+// A drifting follow camera for the stunt courses: every frame it drifts
+// toward one of two fixed world positions, chosen by whether the
 // vehicle is in the air, then closes on the vehicle plus an offset while
 // turning to look at it. It sits beside the level camera, which spawns the
 // vehicle and keeps the timer; the two blend, so the view swings out toward
@@ -18,15 +18,15 @@ class camera : public sy::Component {
   sy::Ref<sy::GameObject> player;
   sy::Vec3 relCameraPos;
   sy::Vec3 newPos;
-  // The vehicle was airborne in this step.
+  // The vehicle was airborne in this frame.
   bool camview = false;
   sy::Vec3 relcampos{1327, 23, 75};
   sy::Vec3 notInAirPos{1304, 23, 30};
 
-  void fixedUpdate() override;
+  void lateUpdate() override;
   void onGUI() override;
 
-  // One physics step from `cameraPos` toward the drift spot and then the
-  // vehicle, `dt` the step length.
+  // One move from `cameraPos` toward the drift spot and then the vehicle,
+  // `dt` the time it covers.
   sy::Vec3 stepPosition(const sy::Vec3& cameraPos, const sy::Vec3& playerPos, bool airborne, float dt);
 };

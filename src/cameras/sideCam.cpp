@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/Physics.h"
 
 SY_REGISTER(sideCam) {
   t.field("target", &sideCam::target)
@@ -20,7 +21,8 @@ void sideCam::start() {
 void sideCam::lateUpdate() {
   if (!target) return;
   const float dt = sy::Time::deltaTime();
-  const sy::Vec3 want = target->transform().position() + offset;
+  // Where the bike is drawn, between physics steps, or the view jerks against it.
+  const sy::Vec3 want = sy::Physics::drawnPosition(*target) + offset;
   sy::Vec3 p = transform().position();
   p.x += (want.x - p.x) * std::min(1.0f, follow * dt);
   p.y += (want.y - p.y) * std::min(1.0f, heightFollow * dt);

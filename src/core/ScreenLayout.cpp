@@ -22,7 +22,8 @@ void sizeToScreenWidth(sy::ScreenImage& image, float ox, float oy) {
     return;
   }
   guiControl::buttoncalculations(w0, h0, kPageRes, kMinScreen);
-  const float w = static_cast<float>(sy::Screen::width());
+  // The width of the image's frame: the screen's, or the landscape area's.
+  const float w = image.frameRect().width;
   image.pixelInset = {ox, oy, w / guiControl::ydashval, w / guiControl::zval};
 }
 
@@ -35,7 +36,15 @@ sy::ScreenImage* sizeToScreenWidth(const std::string& objectName, float ox, floa
 void fillScreen(sy::ScreenImage& image, bool runCalculations) {
   if (runCalculations && image.pixelInset.width != 0.0f && image.pixelInset.height != 0.0f)
     guiControl::buttoncalculations(image.pixelInset.width, image.pixelInset.height, kPageRes, kMinScreen);
-  image.pixelInset = {0, 0, static_cast<float>(sy::Screen::width()), static_cast<float>(sy::Screen::height())};
+  const float w = static_cast<float>(sy::Screen::width()), h = static_cast<float>(sy::Screen::height());
+  if (image.frame == sy::ScreenFrame::Screen) {
+    image.pixelInset = {0, 0, w, h};
+    return;
+  }
+  // A backdrop in a smaller frame still covers the whole window.
+  const sy::Rect f = image.frameRect();
+  const sy::Vec3 p = image.transform().position();
+  image.pixelInset = {-f.x - p.x * f.width, -f.y - p.y * f.height, w, h};
 }
 
 sy::ScreenImage* fillScreen(const std::string& objectName, bool runCalculations) {

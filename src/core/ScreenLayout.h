@@ -3,11 +3,13 @@
 // repeat them:
 //
 //  - Sizing: an image authored for the 1280-pixel design page keeps its share
-//    of the screen width: width = W * w0 / 1280, height = W * h0 / 1280, from
-//    its current (authored) inset w0 x h0. Apply once per image per scene
-//    load, since the result becomes the next input. A full-screen background
-//    takes the inset (0, 0, W, H) instead.
-//  - Placing: positions are screen fractions (x, y; z orders drawing), set at
+//    of the width of its frame (the screen, or the centred landscape area of
+//    ScreenArea.h): width = W * w0 / 1280, height = W * h0 / 1280, from its
+//    current (authored) inset w0 x h0. Apply once per image per scene load,
+//    since the result becomes the next input. A full-screen background takes
+//    the inset (0, 0, W, H) instead (in a landscape frame, offset so that it
+//    still covers the whole window).
+//  - Placing: positions are frame fractions (x, y; z orders drawing), set at
 //    once or reached through the tweening service: a move to an end position
 //    (world space), a fade of the alpha to 1, a pop of the scale to (0, 0, 0)
 //    with easeInOutElastic.
@@ -90,6 +92,8 @@ class ButtonSet {
   // pointerTrigger, then click; 0 when the trigger does not hold.
   int poll(Trigger trigger) const;
   size_t size() const { return buttons_.size(); }
+  // The image of button i in test order (null once destroyed).
+  sy::ScreenImage* image(size_t i) const { return i < buttons_.size() ? buttons_[i].image.get() : nullptr; }
 
  private:
   struct Button {

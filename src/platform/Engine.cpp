@@ -552,6 +552,7 @@ void Engine::reset() {
   accumulator_ = 0;
   quitRequested_ = false;
   buildListLoaded_ = false;
+  jsonFiles_.clear();
   structureChanged();
   Input::reset();
 }

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/Object.h"
+#include "platform/JsonFileCache.h"
 
 namespace sy {
 
@@ -51,7 +52,10 @@ class Engine {
   static Engine& get();
 
   // Folder holding scenes/, templates/ and packs/.
-  void setAssetRoot(std::string dir) { assetRoot_ = std::move(dir); }
+  void setAssetRoot(std::string dir) {
+    assetRoot_ = std::move(dir);
+    jsonFiles_.clear();
+  }
   // A scene, template or pack name that stays inside the asset folder: not
   // empty, no "..", no leading '/', no backslash or control character.
   static bool safeAssetName(const std::string& name);
@@ -71,6 +75,7 @@ class Engine {
   int sceneBuildIndex() const;
   const std::vector<std::string>& buildList();
   const std::vector<std::string>& templatePacks() const { return packs_; }
+  JsonFileCache& jsonFiles() { return jsonFiles_; }
   std::string scenePath(const std::string& name) const;
   // Resolves a template resource path through the current scene's packs, then
   // the shared templates; empty when none exists.
@@ -191,6 +196,7 @@ class Engine {
   void resumeRoutine(RoutineSlot& s);
 
   std::string assetRoot_;
+  JsonFileCache jsonFiles_;
   FrameHooks hooks_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<GameObject>> graveyard_;

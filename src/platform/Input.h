@@ -5,7 +5,11 @@
 // next beginFrame() applies them in order, so "went down this frame" and
 // "went up this frame" cover everything that arrived since the last frame.
 // Key names are lower-case as a player reads them: "up", "space", "page up",
-// "a", "1", "joystick 1 button 0". Pointer and touch positions are pixels
+// "a", "1", "joystick 1 button 0", and a known pad's buttons by their place:
+// "gamepad a", "gamepad b", "gamepad x", "gamepad y", "gamepad start",
+// "gamepad back", "gamepad guide", "gamepad left shoulder", "gamepad right
+// shoulder", "gamepad left stick", "gamepad right stick", "gamepad dpad up"
+// (down, left, right). Pointer and touch positions are pixels
 // from the bottom-left corner. The first touch also acts as pointer button 0.
 //
 // Axes: "Horizontal" and "Vertical" come from the arrows and WASD, -1, 0 or 1

@@ -336,13 +336,16 @@ Component* GameObject::addComponent(const std::string& typeName) {
 
 bool GameObject::sendMessage(const std::string& operation, const Arg& arg) {
   bool any = false;
-  // Receivers may add components while handling it; walk by index.
+  // Receivers may add components while handling it; walk by index. Outside a
+  // frame a receiver's scene load frees this object at once: stop there.
+  const std::weak_ptr<char> alive = lifeToken();
   for (size_t i = 0; i < components_.size(); ++i) {
     Component* c = components_[i].get();
     if (c->gone_) continue;
     if (const OperationInfo* op = c->type().findOperation(operation)) {
       op->call(*c, arg);
       any = true;
+      if (alive.expired()) break;
     }
   }
   return any;

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <fstream>
-#include <set>
 #include <sstream>
 #include <utility>
 
@@ -50,9 +49,10 @@ bool SceneBuilder::fail(const std::string& msg) {
 bool SceneBuilder::buildScene(const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots,
                               std::vector<std::string>& packs) {
   file_ = file;
-  std::string text;
-  if (!readFile(file, text)) return fail("cannot read the file");
-  return buildSceneText(file, text, roots, packs);
+  JsonFileCache::Result r = engine_.jsonFiles().get(file);
+  if (r.unreadable) return fail("cannot read the file");
+  if (!r.doc) return fail("malformed: " + r.parseError);
+  return buildSceneDoc(file, *r.doc, roots, packs);
 }
 
 bool SceneBuilder::buildSceneText(const std::string& file, const std::string& text,
@@ -61,6 +61,12 @@ bool SceneBuilder::buildSceneText(const std::string& file, const std::string& te
   std::string perr;
   Value doc = Value::parseJson(text, &perr);
   if (!perr.empty()) return fail("malformed: " + perr);
+  return buildSceneDoc(file, doc, roots, packs);
+}
+
+bool SceneBuilder::buildSceneDoc(const std::string& file, const Value& doc,
+                                 std::vector<std::unique_ptr<GameObject>>& roots, std::vector<std::string>& packs) {
+  file_ = file;
   if (!doc.isObject()) return fail("a scene file holds one object with \"objects\"");
   for (const auto& [k, v] : doc.asObject())
     if (k != "objects" && k != "packs" && k != "comment") return fail("unknown key '" + k + "'");
@@ -111,8 +117,8 @@ std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const std
   // Checked before any folder is searched, so no name reads outside the assets.
   if (!Engine::safeAssetName(t.asString()))
     return bad("object '" + where + "': template name '" + t.asString() + "' leaves the asset folder");
-  // A scene names the same piece many times: each template is found and
-  // parsed once per build.
+  // A scene names the same piece many times: each template is found once per
+  // build, and parsed once while its file stays as it is.
   auto cached = templates_.find(t.asString());
   if (cached == templates_.end()) {
     std::string path;
@@ -126,14 +132,13 @@ std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const std
     }
     if (path.empty()) path = engine_.templateFile(t.asString());
     if (path.empty()) return bad("object '" + where + "': no template '" + t.asString() + "'");
-    std::string text, perr;
-    if (!readFile(path, text)) return bad("cannot read template " + path);
-    Value parsed = Value::parseJson(text, &perr);
-    if (!perr.empty()) return bad("template " + path + " is malformed: " + perr);
-    cached = templates_.emplace(t.asString(), ParsedTemplate{std::move(path), std::move(parsed)}).first;
+    JsonFileCache::Result r = engine_.jsonFiles().get(path);
+    if (r.unreadable) return bad("cannot read template " + path);
+    if (!r.doc) return bad("template " + path + " is malformed: " + r.parseError);
+    cached = templates_.emplace(t.asString(), ParsedTemplate{std::move(path), std::move(r.doc)}).first;
   }
   const std::string& path = cached->second.path;
-  const Value& tspec = cached->second.spec;
+  const Value& tspec = *cached->second.spec;
   std::string saved = file_;
   file_ = path;
   auto o = buildObject(tspec, "", depth + 1, nesting + 1);
@@ -141,30 +146,58 @@ std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const std
   return o;
 }
 
-bool SceneBuilder::applyObjectKeys(GameObject& o, const Value& spec, const std::string& where) {
+bool SceneBuilder::ObjectKeys::take(const std::string& k, const Value& v, const Value*& name) {
+  // The first of repeated members counts, as a lookup by name would find it.
+  auto put = [&](const Value*& slot) {
+    if (!slot) slot = &v;
+    return true;
+  };
+  switch (k.size()) {
+    case 3:
+      return k == "tag" && put(tag);
+    case 4:
+      return k == "name" && put(name);
+    case 5:
+      return (k == "layer" && put(layer)) || (k == "scale" && put(scale));
+    case 6:
+      return k == "active" && put(active);
+    case 7:
+      return k == "comment";
+    case 8:
+      return (k == "position" && put(position)) || (k == "rotation" && put(rotation)) ||
+             (k == "template" && put(templ)) || (k == "children" && put(children)) ||
+             (k == "override" && put(override_));
+    case 10:
+      return (k == "persistent" && put(persistent)) || (k == "components" && put(components));
+    default:
+      return false;
+  }
+}
+
+bool SceneBuilder::applyObjectKeys(GameObject& o, const ObjectKeys& spec, const std::string& where) {
   std::string err;
   auto bad = [&](const std::string& what) { return fail("object '" + where + "': " + what); };
-  if (const Value* v = spec.find("tag")) {
+  if (const Value* v = spec.tag) {
     if (!v->isString()) return bad("\"tag\" must be text");
     o.tag_ = v->asString();
   }
-  if (const Value* v = spec.find("layer")) {
+  if (const Value* v = spec.layer) {
     if (!v->isString()) return bad("\"layer\" must be a layer name");
     int l = layerIndex(v->asString());
     if (l < 0) return bad("no room for layer '" + v->asString() + "'");
     o.layer_ = l;
   }
-  if (const Value* v = spec.find("active"); v && !valueToBool(*v, o.activeSelf_, err))
+  if (const Value* v = spec.active; v && !valueToBool(*v, o.activeSelf_, err))
     return bad("\"active\": " + err);
-  if (const Value* v = spec.find("persistent"); v && !valueToBool(*v, o.persistent_, err))
+  if (const Value* v = spec.persistent; v && !valueToBool(*v, o.persistent_, err))
     return bad("\"persistent\": " + err);
-  if (const Value* v = spec.find("position"); v && !valueToVec3(*v, o.transform_.localPosition_, err))
+  if (const Value* v = spec.position; v && !valueToVec3(*v, o.transform_.localPosition_, err))
     return bad("\"position\": " + err);
-  if (const Value* v = spec.find("rotation"); v && !valueToQuat(*v, o.transform_.localRotation_, err))
+  if (const Value* v = spec.rotation; v && !valueToQuat(*v, o.transform_.localRotation_, err))
     return bad("\"rotation\": " + err);
-  if (const Value* v = spec.find("scale"); v && !valueToVec3(*v, o.transform_.localScale_, err))
+  if (const Value* v = spec.scale; v && !valueToVec3(*v, o.transform_.localScale_, err))
     return bad("\"scale\": " + err);
-  if (const Value* comps = spec.find("components")) {
+  if (const Value* comps = spec.components) {
     if (!comps->isArray()) return bad("\"components\" must be an array");
     for (const auto& c : comps->asArray())
       if (!applyComponent(o, c, where, false)) return false;
@@ -195,10 +228,13 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const s
   };
   if (!spec.isObject()) return bad("object " + (parentWhere.empty() ? "entry" : "under '" + parentWhere + "'") +
                                    " must be a JSON object");
-  static const std::set<std::string> keys = {"name",   "tag",      "layer",      "active",     "persistent",
-                                             "position", "rotation", "scale",    "template",   "components",
-                                             "children", "override", "comment"};
-  const Value* nameV = spec.find("name");
+  ObjectKeys keys;
+  const Value* nameV = nullptr;
+  const std::string* unknown = nullptr;
+  // One pass over the members: an object names a handful of them, and each
+  // lookup by name would walk them all again.
+  for (const auto& [k, v] : spec.asObject())
+    if (!keys.take(k, v, nameV) && !unknown) unknown = &k;
   std::string name = nameV && nameV->isString() ? nameV->asString() : "";
   std::string where = parentWhere.empty() ? name : parentWhere + "/" + name;
   if (nesting >= kMaxNesting)
@@ -206,12 +242,11 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const s
                " deep (children and templates counted)");
   if (++objectCount_ > kMaxObjects)
     return bad("object '" + where + "': more than " + std::to_string(kMaxObjects) + " objects in one file");
-  for (const auto& [k, v] : spec.asObject())
-    if (!keys.count(k)) return bad("object '" + where + "': unknown key '" + k + "'");
+  if (unknown) return bad("object '" + where + "': unknown key '" + *unknown + "'");
   if (nameV && !nameV->isString()) return bad("object '" + where + "': \"name\" must be text");
 
   std::unique_ptr<GameObject> o;
-  if (const Value* t = spec.find("template")) {
+  if (const Value* t = keys.templ) {
     o = fromTemplate(*t, where, depth, nesting);
     if (!o) return nullptr;
     if (!nameV) name = o->name_;
@@ -222,8 +257,8 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const s
     if (!nameV) return bad("object under '" + parentWhere + "' has no \"name\"");
   }
   o->name_ = name;
-  if (!applyObjectKeys(*o, spec, where)) return nullptr;
-  if (const Value* kids = spec.find("children")) {
+  if (!applyObjectKeys(*o, keys, where)) return nullptr;
+  if (const Value* kids = keys.children) {
     if (!kids->isArray()) return bad("object '" + where + "': \"children\" must be an array");
     for (const auto& k : kids->asArray()) {
       auto child = buildObject(k, where, depth, nesting + 1);
@@ -232,7 +267,7 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const s
       o->children_.push_back(std::move(child));
     }
   }
-  if (const Value* ovr = spec.find("override"); ovr && !applyOverrides(*o, *ovr, where)) return nullptr;
+  if (const Value* ovr = keys.override_; ovr && !applyOverrides(*o, *ovr, where)) return nullptr;
   return o;
 }
 
@@ -270,14 +305,23 @@ bool SceneBuilder::applyComponent(GameObject& o, const Value& spec, const std::s
     const FieldInfo* f = t->findField(k);
     if (!f) return fail("object '" + where + "': component '" + typeName + "': unknown field '" + k + "'");
     std::string err;
-    currentWhere_ = "object '" + where + "': component '" + typeName + "': field '" + k + "'";
-    if (!f->set(*c, v, this, err)) return fail(currentWhere_ + ": " + err);
+    // Named only when an error or a deferred link needs it: most fields never do.
+    current_ = {&where, &typeName, &k};
+    bool ok = f->set(*c, v, this, err);
+    if (!ok) fail(currentWhere() + ": " + err);
+    current_ = {};
+    if (!ok) return false;
   }
   return true;
 }
 
+std::string SceneBuilder::currentWhere() const {
+  if (!current_.where) return {};
+  return "object '" + *current_.where + "': component '" + *current_.type + "': field '" + *current_.field + "'";
+}
+
 void SceneBuilder::defer(std::function<bool(std::string&)> fn) {
-  deferred_.push_back({file_ + ": " + currentWhere_, std::move(fn)});
+  deferred_.push_back({file_ + ": " + currentWhere(), std::move(fn)});
 }
 
 GameObject* SceneBuilder::resolve(const std::string& path) {

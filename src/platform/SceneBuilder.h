@@ -31,6 +31,8 @@ class SceneBuilder : public LoadContext {
   // The same from text already read; `file` names it in errors.
   bool buildSceneText(const std::string& file, const std::string& text, std::vector<std::unique_ptr<GameObject>>& roots,
                       std::vector<std::string>& packs);
+  bool buildSceneDoc(const std::string& file, const Value& doc, std::vector<std::unique_ptr<GameObject>>& roots,
+                     std::vector<std::string>& packs);
   std::unique_ptr<GameObject> buildTemplate(const std::string& resourcePath);
   // Resolves the deferred references. With `liveFallback` a name not found in
   // the new tree is looked up in the whole live scene (templates); without it
@@ -49,9 +51,17 @@ class SceneBuilder : public LoadContext {
     std::string where;
     std::function<bool(std::string&)> fn;
   };
+  // The members of one object entry that the builder reads.
+  struct ObjectKeys {
+    const Value *tag = nullptr, *layer = nullptr, *active = nullptr, *persistent = nullptr, *position = nullptr,
+                *rotation = nullptr, *scale = nullptr, *templ = nullptr, *components = nullptr, *children = nullptr,
+                *override_ = nullptr;
+    // False for a member no object entry may have.
+    bool take(const std::string& key, const Value& v, const Value*& name);
+  };
   std::unique_ptr<GameObject> buildObject(const Value& spec, const std::string& where, int depth, int nesting);
   std::unique_ptr<GameObject> fromTemplate(const Value& t, const std::string& where, int depth, int nesting);
-  bool applyObjectKeys(GameObject& o, const Value& spec, const std::string& where);
+  bool applyObjectKeys(GameObject& o, const ObjectKeys& spec, const std::string& where);
   bool applyOverrides(GameObject& o, const Value& ovr, const std::string& where);
   bool applyComponent(GameObject& o, const Value& spec, const std::string& where, bool overrideExisting);
   bool fail(const std::string& msg);
@@ -59,14 +69,19 @@ class SceneBuilder : public LoadContext {
   Engine& engine_;
   std::string file_;
   std::string error_;
-  std::string currentWhere_;
+  struct FieldBeingSet {
+    const std::string* where = nullptr;
+    const std::string* type = nullptr;
+    const std::string* field = nullptr;
+  } current_;
+  std::string currentWhere() const;
   bool liveFallback_ = false;
   std::vector<GameObject*> builtRoots_;
   std::vector<Deferred> deferred_;
   std::vector<std::string> packs_;
   struct ParsedTemplate {
     std::string path;
-    Value spec;
+    std::shared_ptr<const Value> spec;  // held, so the engine's cache may drop it meanwhile
   };
   std::unordered_map<std::string, ParsedTemplate> templates_;  // by template name, for this build
   int objectCount_ = 0, bodyCount_ = 0;

@@ -5,16 +5,19 @@
 namespace sy {
 
 SY_REGISTER(ScreenImage) {
-  t.field("texture", &ScreenImage::texture).field("color", &ScreenImage::color).field("pixelInset", &ScreenImage::pixelInset);
+  t.field("texture", &ScreenImage::texture).field("color", &ScreenImage::color).field("pixelInset", &ScreenImage::pixelInset)
+      .field("frame", &ScreenImage::frame);
 }
 
 Rect ScreenImage::screenRect() const {
-  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  const Rect f = frameRect();
+  const float w = f.width, h = f.height;
   Vec3 p = transform().position();
   Vec3 s = transform().localScale();
-  // Subtracting a zero scale term is exact, so a zero scale gives x·W + inset.x to the bit.
-  return {p.x * w - s.x * w * 0.5f + pixelInset.x, p.y * h - s.y * h * 0.5f + pixelInset.y, pixelInset.width + s.x * w,
-          pixelInset.height + s.y * h};
+  // Subtracting a zero scale term is exact, so a zero scale on the screen
+  // frame gives x·W + inset.x to the bit.
+  return {f.x + p.x * w - s.x * w * 0.5f + pixelInset.x, f.y + p.y * h - s.y * h * 0.5f + pixelInset.y,
+          pixelInset.width + s.x * w, pixelInset.height + s.y * h};
 }
 
 std::optional<Vec2> ScreenImage::pressPoint(const std::string& objectName) {

@@ -1,8 +1,10 @@
 #pragma once
 // Screen images: flat pictures drawn over the 3D view.
 //
-// Placement, in pixels from the bottom-left corner of a W x H screen:
-//  - the object's world position x, y are screen fractions (0 left/bottom,
+// Placement, in pixels from the bottom-left corner of the frame (the whole
+// W x H screen unless `frame` says "landscape": see ScreenArea.h; below, W and
+// H are the frame's size and the frame's corner is added):
+//  - the object's world position x, y are frame fractions (0 left/bottom,
 //    1 right/top) giving the anchor point; z orders drawing (larger z in
 //    front; equal z keeps scene order, later in front). Screen texts share
 //    this order.
@@ -23,6 +25,7 @@
 
 #include "platform/Alpha.h"
 #include "platform/Image.h"
+#include "platform/ScreenArea.h"
 #include "platform/TypeInfo.h"
 
 namespace sy {
@@ -33,6 +36,10 @@ class ScreenImage : public Component, public AlphaCarrier {
   TextureRef texture;
   Color color = Color::white();
   Rect pixelInset;
+  ScreenFrame frame = ScreenFrame::Screen;
+
+  // The frame's rectangle on the current screen.
+  Rect frameRect() const { return ScreenArea::of(frame); }
 
   // The rectangle covered this frame, from the current screen size.
   Rect screenRect() const;

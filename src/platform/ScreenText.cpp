@@ -59,18 +59,23 @@ SY_REGISTER(ScreenText) {
       .field("color", &ScreenText::color)
       .field("anchor", &ScreenText::anchor)
       .field("pixelOffset", &ScreenText::pixelOffset)
-      .field("lineSpacing", &ScreenText::lineSpacing);
+      .field("lineSpacing", &ScreenText::lineSpacing)
+      .field("frame", &ScreenText::frame);
 }
 
 Rect ScreenText::screenRect() const {
   render::TextLayout l;
   render::FontAtlas::get().layout(font, effectiveFontSize(), text, anchorX(anchor), lineSpacing, l, false);
-  const float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  Vec3 p = transform().position();
-  float ax = p.x * w + pixelOffset.x, ay = p.y * h + pixelOffset.y;
-  float left = ax - anchorX(anchor) * l.width;
-  float top = ay + anchorY(anchor) * l.height;
+  const Vec2 a = anchorPoint();
+  float left = a.x - anchorX(anchor) * l.width;
+  float top = a.y + anchorY(anchor) * l.height;
   return {left, top - l.height, l.width, l.height};
+}
+
+Vec2 ScreenText::anchorPoint() const {
+  const Rect f = ScreenArea::of(frame);
+  Vec3 p = transform().position();
+  return {f.x + p.x * f.width + pixelOffset.x, f.y + p.y * f.height + pixelOffset.y};
 }
 
 }  // namespace sy

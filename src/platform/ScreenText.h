@@ -2,7 +2,8 @@
 // Screen texts: text drawn over the 3D view, in the same order as screen
 // images (the object's world position z; larger in front).
 //
-// The object's world position x, y are screen fractions; the pixel offset
+// The object's world position x, y are fractions of the frame (the whole
+// screen, or the centred landscape area: ScreenArea.h); the pixel offset
 // moves that point by pixels; the anchor says which point of the text's box
 // sits there (upper left ... lower right), and lines align to the anchor's
 // side. Font names are DejaVu font files ("DejaVuSans", "DejaVuSans-Bold",
@@ -13,6 +14,7 @@
 
 #include "platform/Alpha.h"
 #include "platform/Gui.h"
+#include "platform/ScreenArea.h"
 #include "platform/TypeInfo.h"
 
 namespace sy {
@@ -42,10 +44,13 @@ class ScreenText : public Component, public AlphaCarrier {
   TextAnchor anchor = TextAnchor::UpperLeft;
   Vec2 pixelOffset;
   float lineSpacing = 1.0f;
+  ScreenFrame frame = ScreenFrame::Screen;
 
   int effectiveFontSize() const { return fontSize > 0 ? fontSize : 16; }
   // The text's box on screen this frame, pixels from the bottom-left corner.
   Rect screenRect() const;
+  // The point the anchor sits at: the frame point of the position plus the offset.
+  Vec2 anchorPoint() const;
 
   float alpha() const override { return color.a; }
   void setAlpha(float a) override { color.a = a; }

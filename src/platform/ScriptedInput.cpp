@@ -271,29 +271,20 @@ void ScriptedInput::feed(long frame) {
   while (next_ < commands_.size() && commands_[next_].frame <= frame) run(commands_[next_++]);
 }
 
-void ScriptedInput::run(const ScriptCommand& c) {
+namespace {
+
+// Commands that are one input event each; false for any other verb.
+bool queueEvent(const ScriptCommand& c) {
   InputEvent e;
-  auto click = [&](Vec2 p) {
-    InputEvent d;
-    d.type = InputEvent::Type::PointerDown;
-    d.id = 0;
-    d.position = p;
-    Input::queue(d);
-    InputEvent u = d;
-    u.type = InputEvent::Type::PointerUp;
-    later_.push_back({c.frame + 1, u});
-  };
   const std::string& v = c.verb;
   if (v == "key down" || v == "key up") {
     e.type = v == "key down" ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
     e.name = c.text;
-    Input::queue(e);
   } else if (v == "pointer down" || v == "pointer up" || v == "pointer move") {
     e.type = v == "pointer down" ? InputEvent::Type::PointerDown
                                  : (v == "pointer up" ? InputEvent::Type::PointerUp : InputEvent::Type::PointerMove);
     e.id = c.id;
     e.position = c.position;
-    Input::queue(e);
   } else if (v.rfind("touch ", 0) == 0) {
     e.type = v == "touch begin"  ? InputEvent::Type::TouchBegin
              : v == "touch move" ? InputEvent::Type::TouchMove
@@ -301,44 +292,46 @@ void ScriptedInput::run(const ScriptCommand& c) {
                                  : InputEvent::Type::TouchCancel;
     e.id = c.id;
     e.position = c.position;
-    Input::queue(e);
-  } else if (v == "tap") {
-    click(c.position);
-  } else if (v == "press") {
-    for (auto& r : resolvers())
-      if (auto p = r(c.text)) {
-        click(*p);
-        return;
-      }
-    log::warning("script line " + std::to_string(c.line) + ": nothing on screen to press named '" + c.text + "'");
   } else if (v == "axis") {
     e.type = InputEvent::Type::Axis;
     e.name = c.text;
     e.value = c.value;
-    Input::queue(e);
   } else if (v == "accel") {
     e.type = InputEvent::Type::Accel;
     e.vector = c.vector;
-    Input::queue(e);
-  } else if (v == "call") {
-    size_t dot = c.text.find('.');
-    std::string cls = c.text.substr(0, dot), op = c.text.substr(dot + 1);
-    Component* target = Engine::get().findComponent(cls);
-    if (!target) {
-      log::warning("script line " + std::to_string(c.line) + ": no live " + cls + " to call " + op + " on");
-      return;
-    }
-    const OperationInfo* info = target->type().findOperation(op);
-    if (!info) {
-      log::warning("script line " + std::to_string(c.line) + ": " + cls + " has no operation " + op);
-      return;
-    }
-    if (c.argument.empty()) {
-      info->call(*target, Arg{});
-    } else {
-      const Value arg(c.argument);
-      info->call(*target, Arg(arg));
-    }
+  } else {
+    return false;
+  }
+  Input::queue(e);
+  return true;
+}
+
+void callOperation(const ScriptCommand& c) {
+  size_t dot = c.text.find('.');
+  std::string cls = c.text.substr(0, dot), op = c.text.substr(dot + 1);
+  Component* target = Engine::get().findComponent(cls);
+  if (!target) {
+    log::warning("script line " + std::to_string(c.line) + ": no live " + cls + " to call " + op + " on");
+    return;
+  }
+  const OperationInfo* info = target->type().findOperation(op);
+  if (!info) {
+    log::warning("script line " + std::to_string(c.line) + ": " + cls + " has no operation " + op);
+    return;
+  }
+  if (c.argument.empty()) {
+    info->call(*target, Arg{});
+  } else {
+    const Value arg(c.argument);
+    info->call(*target, Arg(arg));
+  }
+}
+
+// Commands addressed to the engine rather than the input queue.
+void runEngineCommand(const ScriptCommand& c) {
+  const std::string& v = c.verb;
+  if (v == "call") {
+    callOperation(c);
   } else if (v == "set") {
     size_t eq = c.text.find('=');
     std::string err;
@@ -353,6 +346,34 @@ void ScriptedInput::run(const ScriptCommand& c) {
       log::warning("script line " + std::to_string(c.line) + ": screenshot " + c.text + " skipped: no window");
   } else if (v == "quit") {
     Engine::get().requestQuit();
+  }
+}
+
+}  // namespace
+
+void ScriptedInput::run(const ScriptCommand& c) {
+  if (queueEvent(c)) return;
+  auto click = [&](Vec2 p) {
+    InputEvent d;
+    d.type = InputEvent::Type::PointerDown;
+    d.id = 0;
+    d.position = p;
+    Input::queue(d);
+    InputEvent u = d;
+    u.type = InputEvent::Type::PointerUp;
+    later_.push_back({c.frame + 1, u});
+  };
+  if (c.verb == "tap") {
+    click(c.position);
+  } else if (c.verb == "press") {
+    for (auto& r : resolvers())
+      if (auto p = r(c.text)) {
+        click(*p);
+        return;
+      }
+    log::warning("script line " + std::to_string(c.line) + ": nothing on screen to press named '" + c.text + "'");
+  } else {
+    runEngineCommand(c);
   }
 }
 

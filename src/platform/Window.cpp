@@ -17,6 +17,7 @@
 #include "platform/Render.h"
 #include "platform/render/Gl.h"
 #include "platform/window/Gamepad.h"
+#include "platform/window/LibraryPin.h"
 
 namespace sy {
 
@@ -300,6 +301,7 @@ bool Window::open(const WindowOptions& o, std::string* error) {
     return fail(first + "; " + err);
   }
   SDL_GL_MakeCurrent(s.window, s.context);
+  window::pinLoadedLibraries();
   if (!Render::init(s.gles, &err)) {
     SDL_GL_DeleteContext(s.context);
     SDL_DestroyWindow(s.window);
@@ -339,6 +341,7 @@ bool Window::open(const WindowOptions& o, std::string* error) {
 void Window::close() {
   WindowState& s = ws();
   if (!s.window) return;
+  window::pinLoadedLibraries();
   if (s.hooks.contextLost) s.hooks.contextLost();
   releaseAllKeys();
   Gui::setTextureLookup(nullptr);
@@ -360,84 +363,101 @@ void Window::close() {
   s.scheduledShots.clear();
 }
 
+// ---------------------------------------------------------------- events
+
+namespace {
+
+void keyEvent(const SDL_Event& e) {
+  if (e.key.repeat) return;
+  bool down = e.type == SDL_KEYDOWN;
+  SDL_Keycode k = e.key.keysym.sym;
+  key(keyName(k), down);
+  if (down && (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) Window::toggleFullscreen();
+}
+
+void mouseMotionEvent(const SDL_Event& e) {
+  if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // touches arrive as fingers
+  InputEvent ie;
+  ie.type = InputEvent::Type::PointerMove;
+  ie.position = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+  Input::queue(ie);
+}
+
+void mouseButtonEvent(const SDL_Event& e) {
+  if (e.button.which == SDL_TOUCH_MOUSEID) return;
+  int b = pointerButton(e.button.button);
+  if (b < 0) return;
+  InputEvent ie;
+  ie.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
+  ie.id = b;
+  ie.position = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+  Input::queue(ie);
+}
+
+void mouseWheelEvent(const SDL_Event& e) {
+  if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+  InputEvent ie;
+  ie.type = InputEvent::Type::Wheel;
+  float notches = static_cast<float>(e.wheel.y);
+  if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  ie.value = notches;
+  Input::queue(ie);
+}
+
+void fingerEvent(const SDL_Event& e) {
+  int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
+  if (id < 0) return;
+  int dw = Screen::width(), dh = Screen::height();
+  InputEvent ie;
+  ie.type = e.type == SDL_FINGERDOWN   ? InputEvent::Type::TouchBegin
+            : e.type == SDL_FINGERUP   ? InputEvent::Type::TouchEnd
+                                       : InputEvent::Type::TouchMove;
+  ie.id = id;
+  ie.position = {e.tfinger.x * static_cast<float>(dw), (1.0f - e.tfinger.y) * static_cast<float>(dh)};
+  Input::queue(ie);
+  if (e.type == SDL_FINGERUP) ws().fingers.erase(e.tfinger.fingerId);
+}
+
+void sensorEvent(const SDL_Event& e) {
+  SDL_Sensor* sensor = SDL_SensorFromInstanceID(e.sensor.which);
+  if (!sensor || SDL_SensorGetType(sensor) != SDL_SENSOR_ACCEL) return;
+  InputEvent ie;
+  ie.type = InputEvent::Type::Accel;
+  ie.vector = Vec3{e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]} / SDL_STANDARD_GRAVITY;
+  Input::queue(ie);
+}
+
+void handleEvent(const SDL_Event& e) {
+  WindowState& s = ws();
+  switch (e.type) {
+    case SDL_QUIT: s.quit = true; break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.quit = true;
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAllKeys();
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: keyEvent(e); break;
+    case SDL_MOUSEMOTION: mouseMotionEvent(e); break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: mouseButtonEvent(e); break;
+    case SDL_MOUSEWHEEL: mouseWheelEvent(e); break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: fingerEvent(e); break;
+    case SDL_SENSORUPDATE: sensorEvent(e); break;
+    default: gamepad::handle(e); break;
+  }
+}
+
+}  // namespace
+
 bool Window::pumpEvents() {
   WindowState& s = ws();
   if (!s.window) return false;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (s.hooks.event) s.hooks.event(&e);
-    switch (e.type) {
-      case SDL_QUIT: s.quit = true; break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.quit = true;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) releaseAllKeys();
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        if (e.key.repeat) break;
-        bool down = e.type == SDL_KEYDOWN;
-        SDL_Keycode k = e.key.keysym.sym;
-        key(keyName(k), down);
-        if (down && (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) toggleFullscreen();
-        break;
-      }
-      case SDL_MOUSEMOTION: {
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // touches arrive as fingers
-        InputEvent ie;
-        ie.type = InputEvent::Type::PointerMove;
-        ie.position = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
-        Input::queue(ie);
-        break;
-      }
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        int b = pointerButton(e.button.button);
-        if (b < 0) break;
-        InputEvent ie;
-        ie.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
-        ie.id = b;
-        ie.position = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
-        Input::queue(ie);
-        break;
-      }
-      case SDL_MOUSEWHEEL: {
-        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-        InputEvent ie;
-        ie.type = InputEvent::Type::Wheel;
-        float notches = static_cast<float>(e.wheel.y);
-        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
-        ie.value = notches;
-        Input::queue(ie);
-        break;
-      }
-      case SDL_FINGERDOWN:
-      case SDL_FINGERMOTION:
-      case SDL_FINGERUP: {
-        int id = fingerId(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
-        if (id < 0) break;
-        int dw = Screen::width(), dh = Screen::height();
-        InputEvent ie;
-        ie.type = e.type == SDL_FINGERDOWN   ? InputEvent::Type::TouchBegin
-                  : e.type == SDL_FINGERUP   ? InputEvent::Type::TouchEnd
-                                             : InputEvent::Type::TouchMove;
-        ie.id = id;
-        ie.position = {e.tfinger.x * static_cast<float>(dw), (1.0f - e.tfinger.y) * static_cast<float>(dh)};
-        Input::queue(ie);
-        if (e.type == SDL_FINGERUP) s.fingers.erase(e.tfinger.fingerId);
-        break;
-      }
-      case SDL_SENSORUPDATE: {
-        SDL_Sensor* sensor = SDL_SensorFromInstanceID(e.sensor.which);
-        if (!sensor || SDL_SensorGetType(sensor) != SDL_SENSOR_ACCEL) break;
-        InputEvent ie;
-        ie.type = InputEvent::Type::Accel;
-        ie.vector = Vec3{e.sensor.data[0], e.sensor.data[1], e.sensor.data[2]} / SDL_STANDARD_GRAVITY;
-        Input::queue(ie);
-        break;
-      }
-      default: gamepad::handle(e); break;
-    }
+    handleEvent(e);
   }
   syncSize();
   return !s.quit && !Engine::get().quitRequested();

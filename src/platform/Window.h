@@ -22,7 +22,8 @@
 // screen-image rectangles and GUI rectangles (y' = H - y) both take exactly
 // the pixels they draw. Touches with ids from 0 in the order fingers land,
 // at (x·W, (1 − y)·H) of SDL's normalised finger position. Joystick buttons as "joystick N button B" (N from 1 in the
-// order devices appear) and "joystick button B"; the first pad's left stick and
+// order devices appear) and "joystick button B", a known pad's also by name
+// ("gamepad start", see window/Gamepad.h); the first pad's left stick and
 // triggers as the axes "Left Stick X/Y" and "Left/Right Trigger" (see
 // window/Gamepad.h), the stick also feeding "Horizontal" and "Vertical" when no
 // key does. Pads report only while the window has the focus. An accelerometer

@@ -9,6 +9,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/RunRecorder.h"
+#include "platform/ScreenArea.h"
 #include "platform/UserDirs.h"
 #include "platform/Window.h"
 
@@ -135,19 +136,24 @@ void ResultOverlay::onGUI() {
   }
 }
 
+sy::Rect ResultOverlay::timeLineRect(int w, int h) {
+  // In the landscape area, one line between the title and the star row.
+  const sy::Rect a = sy::ScreenArea::gui(sy::ScreenFrame::Landscape, static_cast<float>(w), static_cast<float>(h));
+  return {a.x + a.width * 0.07f, a.y + a.height * 0.292f, a.width * 0.5f, a.height * 0.062f};
+}
+
 void ResultOverlay::drawTime(int w, int h) {
   if (seconds_ < 0) return;
-  const float W = static_cast<float>(w), H = static_cast<float>(h);
-  const float k = std::min(W / 1280.0f, H / 720.0f);
-  // One line between the title and the star row.
-  const float y = H * 0.292f, lineH = H * 0.062f;
-  const int fs = static_cast<int>(std::min(lineH * 0.8f, 40 * k));
+  const sy::Rect line = timeLineRect(w, h);
+  const float k = sy::ScreenArea::of(sy::ScreenFrame::Landscape, static_cast<float>(w), static_cast<float>(h)).width /
+                  1280.0f;
+  const int fs = static_cast<int>(std::min(line.height * 0.8f, 40 * k));
   const std::string time = "Time " + records::timeText(seconds_);
   const sy::GuiStyle ts = textStyle(fs, sy::TextAnchor::MiddleLeft);
   const float tw = sy::Gui::textSize(ts, time).x;
-  sy::Gui::label({W * 0.07f, y, tw + 4, lineH}, time, ts);
+  sy::Gui::label({line.x, line.y, tw + 4, line.height}, time, ts);
   const std::string best = newBest_ ? "New best time!" : "Best " + records::timeText(best_);
-  sy::Gui::label({W * 0.07f + tw + 24 * k, y, W * 0.4f, lineH}, best,
+  sy::Gui::label({line.x + tw + 24 * k, line.y, line.width - tw - 24 * k, line.height}, best,
                  textStyle(static_cast<int>(fs * 0.75f), sy::TextAnchor::MiddleLeft,
                            newBest_ ? sy::Color(1.0f, 0.85f, 0.2f) : sy::Color(0.85f, 0.9f, 1.0f)));
 }

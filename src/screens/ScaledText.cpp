@@ -15,7 +15,7 @@ int ScaledText::scaledSize(int designSize, int screenW) {
 void ScaledText::start() {
   sy::ScreenText* t = gameObject().getComponent<sy::ScreenText>();
   if (!t) return;
-  const int w = sy::Screen::width();
+  const int w = static_cast<int>(sy::ScreenArea::of(t->frame).width);
   t->fontSize = scaledSize(t->effectiveFontSize(), w);
   const float k = static_cast<float>(w) / ScreenLayout::kPageRes;
   t->pixelOffset = {t->pixelOffset.x * k, t->pixelOffset.y * k};

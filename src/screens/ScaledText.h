@@ -1,6 +1,7 @@
 #pragma once
 // A screen text authored for the 1280-pixel design page: its font size and
-// pixel offset follow the screen width, as the images around it do.
+// pixel offset follow the width of its frame (screen or landscape area), as
+// the images around it do.
 
 #include "platform/TypeInfo.h"
 

@@ -129,16 +129,25 @@ sy::Routine gamewin::waitsc(float seconds) {
   hidegui = true;
 }
 
+sy::Rect gamewin::pointsLabelRect() {
+  return inLandscapeArea([](int w, int h) { return gamewinPointsRect(w, h); });
+}
+
+sy::Rect gamewin::totalLabelRect() {
+  return inLandscapeArea([](int w, int h) { return gamewinTotalRect(w, h); });
+}
+
 void gamewin::onGUI() {
   if (!labelsStarted_) {
     labelsStarted_ = true;
     startRoutine(waitsc(3));
   }
   if (!hidegui) return;
-  const int w = sy::Screen::width(), h = sy::Screen::height();
-  LabelRect p = gamewinPointsRect(w, h), t = gamewinTotalRect(w, h);
-  sy::Gui::label({p.x, p.y, p.width, p.height}, std::to_string(levelscore), guiStyle);
-  sy::Gui::label({t.x, t.y, t.width, t.height}, std::to_string(totalscore), guiStyle);
+  // The labels sit in the score box, which lives in the landscape area.
+  sy::GuiStyle st = guiStyle;
+  st.fontSize = scaledFontSize(guiStyle.effectiveFontSize());
+  sy::Gui::label(pointsLabelRect(), std::to_string(levelscore), st);
+  sy::Gui::label(totalLabelRect(), std::to_string(totalscore), st);
 }
 
 SY_REGISTER_DERIVED(gamewin, LevelCompletePanel) {

@@ -34,6 +34,12 @@ class gamewin : public LevelCompletePanel {
   void Replay();
   void Home();
 
+  // Where the points and the total are written this frame (GUI pixels).
+  static sy::Rect pointsLabelRect();
+  static sy::Rect totalLabelRect();
+  // Every button the screen tests a press against, in test order.
+  const ScreenLayout::ButtonSet& buttons() const { return buttons_; }
+
  private:
   void nextBikeTourCourse();
   void layout();

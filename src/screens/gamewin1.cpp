@@ -3,6 +3,7 @@
 #include "core/gameEnum.h"
 #include "core/levelCompleteRules.h"
 #include "platform/Engine.h"
+#include "platform/ScreenArea.h"
 #include "platform/Settings.h"
 #include "screens/levelCompleteScreen.h"
 
@@ -40,11 +41,11 @@ void gamewin1::onGUI() {
     startRoutine(waitsc(3));
   }
   if (!hidegui) return;
-  const int w = sy::Screen::width(), h = sy::Screen::height();
-  guiStyle.fontSize = gamewin1FontSize(h);
-  LabelRect p = gamewin1PointsRect(w, h), t = gamewin1TotalRect(w, h);
-  sy::Gui::label({p.x, p.y, p.width, p.height}, "1000", guiStyle);
-  sy::Gui::label({t.x, t.y, t.width, t.height}, std::to_string(totalscore), guiStyle);
+  // Sized and placed by the landscape area its images live in.
+  guiStyle.fontSize = gamewin1FontSize(static_cast<int>(sy::ScreenArea::of(sy::ScreenFrame::Landscape).height));
+  sy::Gui::label(inLandscapeArea([](int w, int h) { return gamewin1PointsRect(w, h); }), "1000", guiStyle);
+  sy::Gui::label(inLandscapeArea([](int w, int h) { return gamewin1TotalRect(w, h); }), std::to_string(totalscore),
+                 guiStyle);
 }
 
 SY_REGISTER(gamewin1) {

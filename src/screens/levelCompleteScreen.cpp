@@ -1,5 +1,8 @@
 #include "screens/levelCompleteScreen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "cameras/camer.h"
 #include "core/ScreenLayout.h"
 #include "platform/Engine.h"
@@ -13,6 +16,17 @@ sy::ScreenImage* placedAndSized(const std::string& objectName, const sy::Vec3& p
   ScreenLayout::place(img->gameObject(), pos);
   ScreenLayout::sizeToScreenWidth(*img);
   return img;
+}
+
+sy::Rect inLandscapeArea(const std::function<LabelRect(int w, int h)>& rule) {
+  const sy::Rect a = sy::ScreenArea::gui(sy::ScreenFrame::Landscape);
+  const LabelRect r = rule(static_cast<int>(a.width), static_cast<int>(a.height));
+  return {a.x + r.x, a.y + r.y, r.width, r.height};
+}
+
+int scaledFontSize(int designSize) {
+  const float k = sy::ScreenArea::pageScale(sy::ScreenFrame::Landscape);
+  return std::max(1, static_cast<int>(std::lround(static_cast<float>(designSize) * k)));
 }
 
 sy::ScreenImage* sized(const std::string& objectName) { return ScreenLayout::sizeToScreenWidth(objectName); }

@@ -3,8 +3,10 @@
 // images, the entrance of a button or an earned star, and the ways on that
 // must start a course afresh.
 
+#include <functional>
 #include <string>
 
+#include "core/levelCompleteRules.h"
 #include "platform/ScreenImage.h"
 
 namespace levelcomplete {
@@ -14,6 +16,13 @@ namespace levelcomplete {
 // error logged, when the scene lacks it.
 sy::ScreenImage* placedAndSized(const std::string& objectName, const sy::Vec3& pos);
 sy::ScreenImage* sized(const std::string& objectName);
+
+// The screens' layouts live in the centred landscape area (ScreenArea.h):
+// a label rectangle the rules give for a w x h screen, laid into that area
+// (GUI pixels, from the top-left corner).
+sy::Rect inLandscapeArea(const std::function<LabelRect(int w, int h)>& rule);
+// A font size authored for the 1280-pixel page, in the landscape area.
+int scaledFontSize(int designSize);
 
 // When the more-games and home buttons of every level-complete screen slide in.
 inline constexpr float kMoreGamesDelay = 1.0f;

@@ -5,8 +5,41 @@
 #include "cameras/camer.h"
 #include "core/guiControl.h"
 #include "platform/Engine.h"
+#include "platform/Gui.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "vehicles/JControlledCar.h"
+#include "vehicles/multitouchdemo.h"
+
+namespace {
+
+sy::GuiStyle keysText(int size, sy::TextAnchor anchor) {
+  sy::GuiStyle s;
+  s.font = "DejaVuSans-Bold";
+  s.fontSize = std::max(size, 8);
+  s.alignment = anchor;
+  s.normal.textColor = sy::Color::white();
+  return s;
+}
+
+sy::GuiStyle keysBox() {
+  sy::GuiStyle s;
+  s.normal.fill = sy::Color(0.06f, 0.08f, 0.16f, 0.94f);
+  return s;
+}
+
+sy::GuiStyle keysButton(int size) {
+  // The panel's own orange, so it reads as one of its buttons.
+  sy::GuiStyle s = keysText(size, sy::TextAnchor::MiddleCenter);
+  s.normal.fill = sy::Color(0.98f, 0.6f, 0.12f, 1.0f);
+  s.normal.textColor = sy::Color(0.1f, 0.1f, 0.25f, 1.0f);
+  s.hover.fill = sy::Color(1.0f, 0.72f, 0.3f, 1.0f);
+  s.hover.textColor = s.normal.textColor;
+  s.active = s.hover;
+  return s;
+}
+
+}  // namespace
 
 pauseScreen::Layout pauseScreen::layoutFor(int width) {
   const float w = static_cast<float>(width);
@@ -81,9 +114,70 @@ sy::ScreenImage* pauseScreen::sizedFor(const char* name, sy::Vec2 at, int lw) {
   return img;
 }
 
+bool pauseScreen::keysAsked() { return sy::Input::getKeyDown("f1") || sy::Input::getKeyDown("gamepad back"); }
+
+std::vector<std::string> pauseScreen::keysLines() {
+  std::vector<std::string> lines = multitouchdemo::bindingLines();
+  lines.push_back("F1 or pad Back: this list     Settings: change keys");
+  return lines;
+}
+
+void pauseScreen::showKeys(bool on) {
+  keysShown_ = on;
+  keysSetAt_ = sy::Time::frameCount();
+}
+
 void pauseScreen::update() {
   if (sy::Screen::width() != laidOutW_ || sy::Screen::height() != laidOutH_) layout();
-  if (auto p = ScreenLayout::pointerTrigger(ScreenLayout::Trigger::Press)) MovementControl(*p);
+  if (keysAsked() && keysSetAt_ != sy::Time::frameCount()) keysShown_ = !keysShown_;
+  auto p = ScreenLayout::pointerTrigger(ScreenLayout::Trigger::Press);
+  if (!p) return;
+  // The list lies over the buttons: a press takes it away and nothing else.
+  if (keysShown_)
+    keysShown_ = false;
+  else
+    MovementControl(*p);
+}
+
+void pauseScreen::onDisable() { keysShown_ = false; }
+
+void pauseScreen::onGUI() {
+  const float W = static_cast<float>(sy::Screen::width()), H = static_cast<float>(sy::Screen::height());
+  const float k = std::min(W / 1280.0f, H / 720.0f);
+  // The backdrop's rectangle in GUI terms (top-left origin); the screen's when it is missing.
+  sy::Rect panel{0, 0, W, H};
+  if (pausetitle1) {
+    const sy::Rect r = pausetitle1->screenRect();
+    panel = {r.x, H - r.y - r.height, r.width, r.height};
+  }
+  if (keysShown_) {
+    drawKeys(panel, k);
+    return;
+  }
+  // In the panel's top-left corner, clear of its picture buttons.
+  const float bw = 150 * k, bh = 46 * k;
+  if (sy::Gui::button({panel.x + 24 * k, panel.y + 22 * k, bw, bh}, "Keys (F1)", keysButton(static_cast<int>(22 * k))))
+    showKeys(true);
+}
+
+void pauseScreen::drawKeys(const sy::Rect& panel, float k) {
+  const std::vector<std::string> lines = keysLines();
+  sy::Gui::box(panel, "", keysBox());
+  const float pad = 20 * k;
+  const float titleH = std::min(56 * k, panel.height * 0.14f);
+  sy::Gui::label({panel.x, panel.y + pad * 0.5f, panel.width, titleH}, "Keys",
+                 keysText(static_cast<int>(titleH * 0.7f), sy::TextAnchor::MiddleCenter));
+  const float top = panel.y + pad + titleH;
+  const float rowH = (panel.height - titleH - 2.5f * pad) / static_cast<float>(lines.size() + 1);
+  int fs = static_cast<int>(std::min(rowH * 0.62f, 26 * k));
+  // Shrunk until the longest line fits the panel's width.
+  for (const std::string& l : lines)
+    while (fs > 8 && sy::Gui::textSize(keysText(fs, sy::TextAnchor::MiddleLeft), l).x > panel.width - 2 * pad) --fs;
+  for (size_t i = 0; i < lines.size(); ++i)
+    sy::Gui::label({panel.x + pad, top + rowH * static_cast<float>(i), panel.width - 2 * pad, rowH}, lines[i],
+                   keysText(fs, sy::TextAnchor::MiddleLeft));
+  sy::Gui::label({panel.x, top + rowH * static_cast<float>(lines.size()), panel.width, rowH}, "Tap to close",
+                 keysText(static_cast<int>(fs * 0.85f), sy::TextAnchor::MiddleCenter));
 }
 
 void pauseScreen::MovementControl(sy::Vec2 position) { buttons_.click(position); }
@@ -126,5 +220,6 @@ SY_REGISTER(pauseScreen) {
       .op("Retry", &pauseScreen::Retry)
       .op("Close", &pauseScreen::Close)
       .op("MoreGames", &pauseScreen::MoreGames)
-      .op("Home", &pauseScreen::Home);
+      .op("Home", &pauseScreen::Home)
+      .opFn("ShowKeys", [](pauseScreen& p) { p.showKeys(true); });
 }

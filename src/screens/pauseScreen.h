@@ -4,9 +4,13 @@
 // course, close the panel and drive on, more games, home. Lays its images out
 // from the screen width the first time the panel is shown and hit-tests
 // presses itself; every way out restores the time scale and clears the pause.
+// Its "Keys" button (or F1, or a pad's Back) lays the truck's key bindings
+// over the panel, as remapped on the settings screen; any press takes them
+// away again.
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/ScreenLayout.h"
 #include "platform/ScreenImage.h"
@@ -26,6 +30,16 @@ class pauseScreen : public sy::Component {
 
   void start() override;
   void update() override;
+  void onGUI() override;
+  void onDisable() override;
+
+  // The key list over the panel.
+  void showKeys(bool on);
+  bool keysShown() const { return keysShown_; }
+  // Whether this frame's keys ask for the key list (F1, a pad's Back).
+  static bool keysAsked();
+  // The lines of the key list: every action's keys, the pad, the list's own key.
+  static std::vector<std::string> keysLines();
 
   // Tests retry, close, more games and home in this order; each button whose
   // rectangle holds `position` (pixels, bottom-left origin) acts.
@@ -55,8 +69,11 @@ class pauseScreen : public sy::Component {
 
  private:
   void layout();
+  void drawKeys(const sy::Rect& panel, float k);
   sy::ScreenImage* sizedFor(const char* name, sy::Vec2 at, int layoutW);
   int laidOutW_ = 0, laidOutH_ = 0;
+  bool keysShown_ = false;
+  long keysSetAt_ = -1;  // frame of the last showKeys: its F1 is spent
   std::map<std::string, sy::Vec2> authored_;
   ScreenLayout::ButtonSet buttons_;
 };

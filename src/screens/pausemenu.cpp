@@ -1,5 +1,6 @@
 #include "screens/pausemenu.h"
 
+#include "cameras/camer.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -16,7 +17,7 @@ void pausemenu::show(bool paused) {
 }
 
 void pausemenu::update() {
-  if (!sy::Input::getKeyDown("escape")) return;
+  if (!sy::Input::getKeyDown("escape") && !sy::Input::getKeyDown("gamepad start")) return;
   if (sy::Time::timeScale() == 0) {
     sy::Time::setTimeScale(1);
     show(false);
@@ -37,6 +38,8 @@ void pausemenu::OnButtonClick(std::string b) {
     show(false);
   } else if (b == "Retry") {
     sy::Ads::showInterstitial("pause");
+    // A new run: from the start line, on a clock of its own.
+    camer::freshRun();
     e.loadScene(e.sceneName());
     sy::Time::setTimeScale(1);
     if (ResumeMenuParent) ResumeMenuParent->setActive(false);

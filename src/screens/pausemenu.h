@@ -1,9 +1,10 @@
 #pragma once
 // A pause overlay of two groups: the pause button group (`Pausemenu`, shown
 // while playing) and the resume panel (`ResumeMenuParent`, shown while
-// paused). Its buttons pass their own name to OnButtonClick; Escape toggles.
-// Leaving by "Retry" or "Home" restores the time scale, so the next scene
-// never starts frozen. One pause system per scene: truck courses keep the
+// paused). Its buttons pass their own name to OnButtonClick; Escape (or a
+// pad's Start) toggles. Leaving by "Retry" or "Home" restores the time scale,
+// so the next scene never starts frozen; "Retry" starts a new run, from the
+// start line and on a fresh clock. One pause system per scene: truck courses keep the
 // truck's own pause panel instead.
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Tween.h"
 #include "vehicles/Motorcycle_Controller.h"
+#include "screens/pauseScreen.h"
 #include "vehicles/multitouchdemo.h"
 
 namespace {
@@ -111,6 +112,11 @@ void JControlledCar::update() {
       resume();
     else
       pause();
+  } else if (!gamePause && pauseScreen::keysAsked()) {
+    // The key list lives on the pause panel: open it there, the run held meanwhile.
+    pause();
+    if (pauseScreen* panel = pauseBg ? pauseBg->gameObject().getComponent<pauseScreen>() : nullptr)
+      panel->showKeys(true);
   }
   keyboard();
   trackFlip();

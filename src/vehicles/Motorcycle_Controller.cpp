@@ -78,7 +78,11 @@ void Motorcycle_Controller::findPedals() {
 }
 
 void Motorcycle_Controller::update() {
-  if (isControllable && forMobile) touchInput();
+  if (isControllable && forMobile) {
+    touchInput();
+    // Held at the line through the intro, as the keyboard is: nothing moves before the clock starts.
+    if (camer::holdsVehicle()) accelerate = brake = left = right = false;
+  }
   if (isControllable && !forMobile && camer::gameActive > 0) keyboardInput();
   checkRunEnd();
 }

@@ -31,11 +31,11 @@ using Action = multitouchdemo::Action;
 
 std::vector<multitouchdemo::Binding>& table() {
   static std::vector<multitouchdemo::Binding> t{
-      {Action::Drive, "drive", "Drive", "up", "w", "w"},
-      {Action::Brake, "brake", "Brake / reverse", "down", "s", "s"},
-      {Action::TiltBack, "tiltBack", "Tilt back", "left", "a", "a"},
-      {Action::TiltForward, "tiltForward", "Tilt forward", "right", "d", "d"},
-      {Action::Pause, "pause", "Pause", "escape", "p", "p"},
+      {Action::Drive, "drive", "Drive", "up", "gamepad a", "w", "w"},
+      {Action::Brake, "brake", "Brake / reverse", "down", "gamepad b", "s", "s"},
+      {Action::TiltBack, "tiltBack", "Tilt back", "left", "gamepad dpad left", "a", "a"},
+      {Action::TiltForward, "tiltForward", "Tilt forward", "right", "gamepad dpad right", "d", "d"},
+      {Action::Pause, "pause", "Pause", "escape", "gamepad start", "p", "p"},
   };
   return t;
 }
@@ -85,7 +85,7 @@ void multitouchdemo::reloadBindings() {
     // A damaged or clashing stored key falls back to the default.
     bool clash = false;
     for (const auto& o : table())
-      if (&o != &b && (k == o.fixedKey)) clash = true;
+      if (&o != &b && (k == o.fixedKey || k == o.padButton)) clash = true;
     b.key = (!k.empty() && plainKeyName(k) && !clash) ? k : b.defaultKey;
   }
 }
@@ -95,7 +95,7 @@ bool multitouchdemo::rebind(Action action, const std::string& key) {
   if (!plainKeyName(key)) return false;
   Binding& b = entry(action);
   for (const auto& o : table()) {
-    if (o.fixedKey == key) return false;
+    if (o.fixedKey == key || o.padButton == key) return false;
     if (&o != &b && o.key == key) return false;
   }
   b.key = key;
@@ -114,19 +114,20 @@ void multitouchdemo::resetBindings() {
 bool multitouchdemo::held(Action a) {
   ensureLoaded();
   const Binding& b = entry(a);
-  return sy::Input::getKey(b.fixedKey) || sy::Input::getKey(b.key);
+  return sy::Input::getKey(b.fixedKey) || sy::Input::getKey(b.key) || sy::Input::getKey(b.padButton);
 }
 
 bool multitouchdemo::pressed(Action a) {
   ensureLoaded();
   const Binding& b = entry(a);
-  return sy::Input::getKeyDown(b.fixedKey) || sy::Input::getKeyDown(b.key);
+  return sy::Input::getKeyDown(b.fixedKey) || sy::Input::getKeyDown(b.key) || sy::Input::getKeyDown(b.padButton);
 }
 
 std::vector<std::string> multitouchdemo::bindingLines() {
   std::vector<std::string> out;
   for (const auto& b : bindings()) out.push_back(std::string(b.caption) + ": " + shown(b.fixedKey) + " / " + shown(b.key));
-  out.push_back("Gamepad: right trigger drives, left trigger brakes, left stick tilts");
+  out.push_back("Gamepad: right trigger or A drives, left trigger or B brakes,");
+  out.push_back("  left stick or pad left / right tilts, Start pauses");
   return out;
 }
 

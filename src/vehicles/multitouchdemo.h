@@ -8,7 +8,8 @@
 // tilt forward), and each action has a second key the player may change on
 // the settings screen (W, S, A, D by default), kept in the stored settings
 // under "sy.key.<action>". Escape, or the pause action's key (P), pauses.
-// Gamepad: right trigger drives, left trigger brakes, the left stick tilts.
+// Gamepad: right trigger (or A) drives, left trigger (or B) brakes, the left
+// stick (or the pad's left and right) tilts, Start pauses.
 
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ class multitouchdemo : public sy::Component {
     const char* name;      // "drive": the stored key is "sy.key.drive"
     const char* caption;   // "Drive"
     const char* fixedKey;  // always works: "up"
+    std::string padButton;  // a known pad's button that works too, "gamepad a" (a string: read every frame without allocating)
     const char* defaultKey;
     std::string key;  // the player's key now
   };

@@ -1,36 +1,74 @@
-// Heap allocations in steady frames of a career course, with the stunt truck
-// driving and its rider's joints working. The game's components allocate
-// nothing; what is left is the physics layer's bookkeeping of a contact pair
-// that starts (the sphere wheels touch each new ground slab they reach), a
-// few per second. The budget holds that; lower it when those go.
+// Heap allocations in steady frames of the side-view courses (the career, the
+// bike tour, the classic bikes), with the vehicle driving on the held throttle
+// and its rider's joints working: a count, so it holds on any machine. The
+// physics steps with their contact hooks allocate nothing on any of them,
+// contacts that start and end included; the whole frame is held to what the
+// course's own components cost today (lower it whenever one goes, never
+// raise it).
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/Engine.h"
+#include "platform/Physics.h"
 #include "support/AllocCounter.h"
 #include "support/CourseFrames.h"
-#include "vehicles/Motorcycle_Controller.h"
 
 namespace {
 
-TEST(CareerAllocations, SteadyDrivingFramesStayWithinTheBudget) {
-  ASSERT_TRUE(courseframes::start(STUNTYARD_SOURCE_DIR "/assets", "Level3"));
+struct SideCourse {
+  const char* scene;
+  float minTravel;       // metres the vehicle covers in the counted frames
+  long budgetPerFrame;   // for the whole frame
+};
+
+std::string nameOf(const testing::TestParamInfo<SideCourse>& p) { return p.param.scene; }
+
+class SideCourseAllocations : public testing::TestWithParam<SideCourse> {};
+
+TEST_P(SideCourseAllocations, SteadyDrivingFramesStayWithinTheBudget) {
+  const SideCourse& c = GetParam();
+  ASSERT_TRUE(courseframes::start(STUNTYARD_SOURCE_DIR "/assets", c.scene));
   sy::Engine& e = sy::Engine::get();
+  // Counts what the physics steps allocate, apart from the rest of the frame.
+  long inSteps = 0;
+  std::function<void(float)> step = e.hooks().physicsStep;
+  ASSERT_TRUE(step);
+  e.hooks().physicsStep = [&](float dt) {
+    const long at = alloccount::now();
+    step(dt);
+    inSteps += alloccount::now() - at;
+  };
   for (long i = 0; i < 200; ++i) e.runFrame(courseframes::kFrame);
-  Motorcycle_Controller* bike = Motorcycle_Controller::mee.get();
-  ASSERT_NE(bike, nullptr);
-  const float x0 = bike->transform().position().x;
+  sy::GameObject* v = e.findWithTag("Player");
+  ASSERT_NE(v, nullptr);
+  const sy::Vec3 p0 = v->transform().position();
+  const long steps0 = sy::Physics::stepCount();
 
   const long frames = 300;
+  inSteps = 0;
   const long before = alloccount::now();
   for (long i = 0; i < frames; ++i) e.runFrame(courseframes::kFrame);
   const long allocs = alloccount::now() - before;
 
-  EXPECT_GT(bike->transform().position().x - x0, 20.0f) << "the truck drove through the counted frames";
-  EXPECT_EQ(e.sceneName(), "Level3");
-  constexpr long kBudget = 90;  // 0.3 per frame: 0.19 today
-  EXPECT_LE(allocs, kBudget) << double(allocs) / frames << " per frame";
+  EXPECT_EQ(e.sceneName(), c.scene) << "no crash or finish reloaded the course";
+  EXPECT_GT((v->transform().position() - p0).magnitude(), c.minTravel) << "the vehicle drove through the counted frames";
+  EXPECT_GT(sy::Physics::stepCount() - steps0, 200) << "physics stepped";
+  EXPECT_EQ(inSteps, 0) << double(inSteps) / frames << " per frame in the physics steps";
+  EXPECT_LE(allocs, c.budgetPerFrame * frames) << double(allocs) / frames << " per frame";
+  e.hooks().physicsStep = step;
   courseframes::stop();
 }
+
+// The bike tour's chase camera sets the listener volume every frame, which
+// gathers the audio sources into a fresh list (2); the classic bike's
+// control anchors look up the main camera five times a frame, a fresh list
+// each (10), and its time text is rebuilt (1).
+INSTANTIATE_TEST_SUITE_P(Courses, SideCourseAllocations,
+                         testing::Values(SideCourse{"Level3", 20, 0}, SideCourse{"Stunt1", 20, 2},
+                                         SideCourse{"LEVEL1", 10, 11}),
+                         nameOf);
 
 }  // namespace

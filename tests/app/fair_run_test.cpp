@@ -102,25 +102,73 @@ TEST_F(FairRun, RetryFromThePausePanelIsRatedByItsOwnTime) {
   EXPECT_EQ(r.dump["settings"].value("Score", -1), 1000);
 }
 
+// Every other way of starting a course again is a new run on a clock of its
+// own too: each time a run is rated by is about what a clean run takes, never
+// with the time before the restart added.
+TEST_F(FairRun, EveryRestartIsTimedOnItsOwnClock) {
+  const std::regex rated(R"(_totalSecs\+{6}(\d+)Sec(\d+))"), classic(R"(bikemove: finish after ([\d.]+) s.*)");
+  struct Case {
+    const char* what;
+    const char* scene;
+    const char* script;
+    bool classicClock;
+    size_t runs;       // finishes rated
+    int fastest, slowest;  // seconds a clean run takes
+  } cases[] = {
+      {"truck, level-complete replay", "VelkLevel-1", "velk1_replay.txt", false, 2, 30, 45},
+      {"career, the overlay's retry at 0:11", "Level1", "career1_retry.txt", false, 1, 20, 30},
+      {"career, level-complete replay", "Level1", "career1_replay.txt", false, 2, 20, 30},
+      {"bike tour, level-complete replay", "Stunt1", "biketour1_replay.txt", false, 2, 5, 15},
+      {"classic, reset after a fall at 0:05", "LEVEL1", "classic_reset_finish.txt", true, 1, 10, 15},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameRun r = drive(c.script, c.scene);
+    ASSERT_EQ(r.code, 0) << r.out;
+    ASSERT_TRUE(r.dump.is_object()) << r.out;
+    auto finishes = r.lines(c.classicClock ? "bikemove: finish after" : "_totalSecs++++++");
+    ASSERT_EQ(finishes.size(), c.runs) << r.out;
+    for (const LogLine& f : finishes) {
+      std::smatch m;
+      ASSERT_TRUE(std::regex_match(f.text, m, c.classicClock ? classic : rated)) << f.text;
+      const double seconds = c.classicClock ? std::stod(m[1]) : std::stoi(m[1]) * 60 + std::stoi(m[2]);
+      EXPECT_GE(seconds, c.fastest) << "frame " << f.frame;
+      EXPECT_LE(seconds, c.slowest) << "frame " << f.frame;
+    }
+  }
+}
+
 TEST_F(FairRun, NothingMovesBeforeTheClockStartsAtAnyFrameRate) {
   // Holding drive from the first frame, no skip: the 400-frame intro holds
   // the truck at the start line however long a frame is.
-  for (const char* frameTime : {"0.0166666667", "0.0333333333", "0.05"}) {
-    SCOPED_TRACE(frameTime);
-    GameRun intro = drive("velk1_hold_in_intro.txt", "VelkLevel-1", std::string("--frames 396 --frame-time ") + frameTime);
-    ASSERT_EQ(intro.code, 0) << intro.out;
-    ASSERT_TRUE(intro.dump.is_object()) << intro.out;
-    EXPECT_EQ(intro.dump["fields"].value("camer.gameActive", -1), 0) << "still in the intro";
-    const nlohmann::json* truck = intro.object("tag", "Player");
-    ASSERT_NE(truck, nullptr);
-    EXPECT_LT(std::fabs((*truck)["position"][2].get<double>()), 0.5);
-    // Once it ends the truck drives off on the clock.
-    GameRun after = drive("velk1_hold_in_intro.txt", "VelkLevel-1", std::string("--frames 520 --frame-time ") + frameTime);
-    ASSERT_TRUE(after.dump.is_object()) << after.out;
-    truck = after.object("tag", "Player");
-    ASSERT_NE(truck, nullptr);
-    EXPECT_GT((*truck)["position"][2].get<double>(), 3.0);
-  }
+  struct Case {
+    const char* what;
+    const char* scene;
+    const char* script;
+    const char* extra;
+    int along;  // the axis the course runs along
+  } cases[] = {
+      {"truck tour, keyboard", "VelkLevel-1", "velk1_hold_in_intro.txt", "", 2},
+      {"career, touch pedal", "Level1", "career1_touch_in_intro.txt", "--set Motorcycle_Controller.onTouchDevice=true ", 0},
+  };
+  for (const Case& c : cases)
+    for (const char* frameTime : {"0.0166666667", "0.0333333333", "0.05"}) {
+      SCOPED_TRACE(std::string(c.what) + " at " + frameTime);
+      const std::string extra = std::string(c.extra) + "--frame-time " + frameTime;
+      GameRun intro = drive(c.script, c.scene, extra + " --frames 396");
+      ASSERT_EQ(intro.code, 0) << intro.out;
+      ASSERT_TRUE(intro.dump.is_object()) << intro.out;
+      EXPECT_EQ(intro.dump["fields"].value("camer.gameActive", -1), 0) << "still in the intro";
+      const nlohmann::json* truck = intro.object("tag", "Player");
+      ASSERT_NE(truck, nullptr);
+      EXPECT_LT(std::fabs((*truck)["position"][c.along].get<double>()), 0.5);
+      // Once it ends the truck drives off on the clock.
+      GameRun after = drive(c.script, c.scene, extra + " --frames 520");
+      ASSERT_TRUE(after.dump.is_object()) << after.out;
+      truck = after.object("tag", "Player");
+      ASSERT_NE(truck, nullptr);
+      EXPECT_GT((*truck)["position"][c.along].get<double>(), 3.0);
+    }
 }
 
 TEST_F(FairRun, TheCameraFramesTheTruckOnTheFirstFrameAfterARespawn) {
@@ -179,6 +227,29 @@ TEST_F(FairRun, GamepadTriggerDrivesEscapePausesAndWDrivesOn) {
   EXPECT_EQ(resumed.dump["fields"].value("JControlledCar.gamePause", true), false);
   EXPECT_EQ(resumed.object("name", "closebutton"), nullptr) << "the panel is gone";
   EXPECT_GT(truckZ(onW), truckZ(resumed) + 10.0) << "W drives on";
+}
+
+TEST_F(FairRun, APadsStartPausesAndResumesEveryKindOfCourse) {
+  struct Case {
+    const char* scene;
+    const char* pausedFlag;  // the course's own pause state, empty: the overlay's panel
+  } cases[] = {{"VelkLevel-1", "JControlledCar.gamePause"}, {"Level1", ""}, {"Stunt1", "SmoothFollowCs.gamePause"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    GameRun paused = drive("pad_start_pause.txt", c.scene, "--frames 40");
+    GameRun resumed = drive("pad_start_pause.txt", c.scene);
+    ASSERT_TRUE(paused.dump.is_object()) << paused.out;
+    ASSERT_TRUE(resumed.dump.is_object()) << resumed.out;
+    EXPECT_EQ(paused.dump["timeScale"], 0.0);
+    EXPECT_EQ(resumed.dump["timeScale"], 1.0);
+    if (*c.pausedFlag) {
+      EXPECT_EQ(paused.dump["fields"].value(c.pausedFlag, false), true);
+      EXPECT_EQ(resumed.dump["fields"].value(c.pausedFlag, true), false);
+    } else {
+      EXPECT_NE(paused.object("name", "Resume"), nullptr) << "the overlay's panel is up";
+      EXPECT_EQ(resumed.object("name", "Resume"), nullptr);
+    }
+  }
 }
 
 TEST_F(FairRun, TheConsoleShowsWarningsUnlessVerboseTheLogFileKeepsAll) {

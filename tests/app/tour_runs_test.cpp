@@ -1,7 +1,8 @@
 // The whole truck tour through the real binary: a scripted clean run of every
 // course reaches the level-complete screen with three stars, holding only
-// the throttle does not earn them from course 2 on, and a fall behind a save
-// point restarts the truck at that save point.
+// the throttle does not earn them from course 2 on, nor does the clean line
+// with its air control left out, and a fall behind a save point restarts the
+// truck at that save point.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -37,15 +38,19 @@ struct CourseRun {
   }
 };
 
+std::string scriptPath(const std::string& name) { return std::string(STUNTYARD_SOURCE_DIR) + "/tests/scripts/" + name; }
+
+// `script`: a file in tests/scripts, or a path.
 CourseRun drive(const std::string& scene, const std::string& script, const std::string& tag) {
+  const std::string path = script.find('/') == std::string::npos ? scriptPath(script) : script;
   const fs::path dir = fs::temp_directory_path() / ("sy_tour_" + std::to_string(::getpid()) + "_" + tag);
   fs::remove_all(dir);
   fs::create_directories(dir);
   CourseRun r;
   testsupport::Process p = testsupport::runCommand(
       testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") + " --headless --quiet --seed 1 --scene " +
-      scene + " --data-dir '" + (dir / "data").string() + "' --input '" + STUNTYARD_SOURCE_DIR + "/tests/scripts/" +
-      script + "' --dump '" + (dir / "dump.json").string() + "' --log '" + (dir / "run.log").string() + "'");
+      scene + " --data-dir '" + (dir / "data").string() + "' --input '" + path +
+      "' --dump '" + (dir / "dump.json").string() + "' --log '" + (dir / "run.log").string() + "'");
   r.code = p.code;
   r.out = p.out;
   r.dump = testsupport::readJson((dir / "dump.json").string());
@@ -85,6 +90,30 @@ TEST_P(Tour, ThrottleAloneDoesNotEarnThreeStars) {
   ASSERT_TRUE(r.dump.is_object()) << r.out;
   EXPECT_NE(r.dump["settings"].value("Score", 0), 1000) << "two minutes of throttle alone earned three stars";
   EXPECT_GT(r.count("biketoload="), 1u) << "it fell somewhere and restarted";
+}
+
+TEST_P(Tour, TheCleanLineWithoutItsAirControlDoesNotEarnThreeStars) {
+  const int n = GetParam();
+  if (n == 1) GTEST_SKIP() << "the first course asks for no tilting";
+  std::ifstream clean(scriptPath("velk" + std::to_string(n) + "_clean.txt"));
+  ASSERT_TRUE(clean) << "no clean run for course " << n;
+  const fs::path untilted = fs::temp_directory_path() / ("sy_tour_" + std::to_string(::getpid()) + "_untilted" +
+                                                         std::to_string(n) + ".txt");
+  std::ofstream out(untilted);
+  int tilts = 0;
+  for (std::string s; std::getline(clean, s);) {
+    const bool tilt = s.ends_with("key down right") || s.ends_with("key up right");
+    tilts += tilt;
+    if (!tilt) out << s << '\n';
+  }
+  out.close();
+  ASSERT_GE(tilts, 2) << "the clean line tilts forward somewhere";
+  CourseRun r = drive(courseName(n), untilted.string(), "untilted" + std::to_string(n));
+  fs::remove(untilted);
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  EXPECT_NE(r.dump["settings"].value("Score", 0), 1000) << "landed nose-up and still earned three stars";
+  EXPECT_GT(r.count("biketoload="), 1u) << "the untilted landing cost the run a restart";
 }
 
 INSTANTIATE_TEST_SUITE_P(Courses, Tour, ::testing::Range(1, 11),

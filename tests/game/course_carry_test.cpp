@@ -27,35 +27,42 @@ class Carry : public trucktest::TruckTest {
 
 struct Ride {
   const char* piece;
-  Vec3 step;  // per frame
+  bool switchedOn;   // false: it moves by itself (from the start, or once the truck lands)
+  float exactTravel;  // over the 4 s watched, when known; else at least 1
 };
 
 TEST_F(Carry, TruckRidesMovingPiecesWithoutSlidingSinkingOrShaking) {
-  // Only upward here: the trucks are held in world x, and free wheels roll
-  // on a deck that slides along z (the carriers push with their back gate).
-  const Ride rides[] = {{"Lift", {0, 0.05f, 0}}};
+  // Only upward and downward here: the trucks are held in world x, and free
+  // wheels roll on a deck that slides along z (the carriers push with their
+  // back gate). Per-frame steps, a tween and the game clock each move one.
+  const Ride rides[] = {{"Lift", true, 240 * 0.05f}, {"RisingTrack", false, 0}, {"BobbingDeck", false, 0}};
   for (const Ride& r : rides) {
     SCOPED_TRACE(r.piece);
     ASSERT_TRUE(Engine::get().loadSceneNow("Carry"));
     sy::GameObject* piece = Engine::get().find(r.piece);
+    ASSERT_NE(piece, nullptr);
     Vec3 at = piece->transform().position() + Vec3{0, 1.2f, 0};
     sy::GameObject* truck = Engine::get().instantiate("monsterbike", at, sy::Quat{});
     ASSERT_NE(truck, nullptr);
     const float dt = 1.0f / 60;
     steps(120, dt);  // settle on the springs
     const Vec3 rest = truck->transform().position() - piece->transform().position();
-    piece->getComponent<MovingTrain>()->setEnabled(true);
-    float worstDrift = 0, worstStepJump = 0;
-    Vec3 lastRel = rest;
+    if (r.switchedOn) piece->getComponent<MovingTrain>()->setEnabled(true);
+    float worstDrift = 0, worstStepJump = 0, path = 0;
+    Vec3 lastRel = rest, lastAt = piece->transform().position();
     for (int i = 0; i < 240; ++i) {  // 4 s of travel
       steps(1, dt);
       Vec3 rel = truck->transform().position() - piece->transform().position();
       worstDrift = std::max(worstDrift, sy::distance(rel, rest));
       worstStepJump = std::max(worstStepJump, sy::distance(rel, lastRel));
       lastRel = rel;
+      path += sy::distance(piece->transform().position(), lastAt);
+      lastAt = piece->transform().position();
     }
-    const float travelled = sy::distance(piece->transform().position(), at - Vec3{0, 1.2f, 0});
-    EXPECT_NEAR(travelled, 240 * r.step.magnitude(), 0.01f);
+    if (r.exactTravel > 0)
+      EXPECT_NEAR(path, r.exactTravel, 0.01f);
+    else
+      EXPECT_GT(path, 1.0f) << "the piece moved while watched";
     EXPECT_LT(worstDrift, 0.25f) << "stays where it stood on the piece";
     EXPECT_GT(lastRel.y, rest.y - 0.05f) << "does not sink into it";
     EXPECT_LT(worstStepJump, 0.06f) << "no shaking from frame to frame";

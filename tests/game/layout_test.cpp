@@ -120,6 +120,32 @@ TEST_F(LayoutTest, BackgroundFillsTheScreen) {
   EXPECT_EQ(guiControl::ydashval, -1.0f);
 }
 
+TEST_F(LayoutTest, InTheLandscapeFrameSizingFollowsTheAreaAndBackdropsStillCoverTheScreen) {
+  struct Case {
+    int w, h;
+    float width, height;  // of a 256 x 128 image
+  } cases[] = {
+      {2560, 1080, 384, 192},  // the area is 1920 wide: as on a 1920 x 1080 screen
+      {3440, 1440, 512, 256},
+      {720, 1280, 144, 72},    // portrait: the short side
+      {1280, 720, 256, 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    sy::Engine::get().reset();
+    sy::Screen::setSize(c.w, c.h);
+    sy::ScreenImage* img = image("button", {0.5f, 0.5f, 1}, {0, 0, 256, 128});
+    img->frame = sy::ScreenFrame::Landscape;
+    ScreenLayout::sizeToScreenWidth(*img);
+    EXPECT_FLOAT_EQ(img->pixelInset.width, c.width);
+    EXPECT_FLOAT_EQ(img->pixelInset.height, c.height);
+    sy::ScreenImage* bg = image("bg", {0, 0, 0}, {0, 0, 1280, 720});
+    bg->frame = sy::ScreenFrame::Landscape;
+    ScreenLayout::fillScreen(*bg);
+    EXPECT_EQ(bg->screenRect(), Rect(0, 0, static_cast<float>(c.w), static_cast<float>(c.h)));
+  }
+}
+
 TEST_F(LayoutTest, LeftAndBottomEdgesHitRightAndTopDoNot) {
   // 800 x 600: left = 0.25 * 800 + 10 = 210, bottom = 0.5 * 600 + 20 = 320.
   sy::ScreenImage* img = image("btn", {0.25f, 0.5f, 1}, {10, 20, 100, 50});

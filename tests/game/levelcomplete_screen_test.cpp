@@ -356,9 +356,11 @@ TEST_F(LevelComplete, LeaderboardAchievementsAndShareButtons) {
     // A panel takes the next tap, wherever it lands, to close; the buttons
     // under it do nothing meanwhile.
     tap(centreOf("Homebtn"));
-    EXPECT_EQ(overlay->panel(), ResultOverlay::Panel::None);
     EXPECT_EQ(scene(), c.panel == ResultOverlay::Panel::None ? "Menu" : "levelcom");
-    if (scene() != "levelcom") {
+    // Going home freed the screen and its overlay with it.
+    if (scene() == "levelcom") {
+      EXPECT_EQ(overlay->panel(), ResultOverlay::Panel::None);
+    } else {
       open("levelcom");
       seconds(3.5f);
       g = Engine::get().findComponent<gamewin>();
@@ -415,7 +417,7 @@ TEST_F(LevelComplete, FlatScreenAddsAThousand) {
   frames(3);
   EXPECT_TRUE(g->hidegui);
   EXPECT_EQ(sy::Gui::lastPassStats().texts, 2);
-  EXPECT_EQ(g->guiStyle.fontSize, 37);  // 740 / 20
+  EXPECT_EQ(g->guiStyle.fontSize, 36);  // the landscape area is 720 high: 720 / 20
   EXPECT_EQ(Engine::get().find("Homebtn")->transform().position(), sy::Vec3(0.2f, 0.05f, 1));
   EXPECT_EQ(Engine::get().find("Moregames")->transform().position(), sy::Vec3(0.5f, 0.05f, 1));
   EXPECT_EQ(gamewin::levelscore, 123) << "no rating on this screen";

@@ -1,5 +1,6 @@
 // The truck courses' pause panel as shipped in VelkLevel-1: its layout from
-// the screen width, and what each of its buttons does to a paused course.
+// the screen width, what each of its buttons does to a paused course, and
+// the key list it lays over itself.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "platform/Log.h"
 #include "screens/pauseScreen.h"
 #include "vehicles/JControlledCar.h"
+#include "vehicles/multitouchdemo.h"
 
 namespace fs = std::filesystem;
 using camtest::CourseTest;
@@ -47,6 +49,15 @@ class PausePanel : public CourseTest {
     CourseTest::TearDown();
     JControlledCar::gamePause = false;
     fs::remove_all(root_);
+  }
+  void pressKey(const char* name) {
+    for (auto type : {sy::InputEvent::Type::KeyDown, sy::InputEvent::Type::KeyUp}) {
+      sy::InputEvent e;
+      e.type = type;
+      e.name = name;
+      sy::Input::queue(e);
+      frames(1);
+    }
   }
   void addMenu() {
     std::ofstream(root_ / "scenes" / "Menu.json") << R"({ "objects": [ { "name": "Menu stand-in" } ] })";
@@ -257,4 +268,45 @@ TEST_F(PausePanel, ButtonsCanBeCalledByName) {
   ASSERT_TRUE(panel()->sendMessage("Close"));
   EXPECT_EQ(panel(), nullptr);
   EXPECT_EQ(sy::Time::timeScale(), 1.0f);
+}
+
+// --- the key list -------------------------------------------------------------
+
+TEST_F(PausePanel, TheKeyListLiesOverThePanelUntilAPress) {
+  multitouchdemo::resetBindings();
+  openPaused();
+  pauseScreen* p = panel()->getComponent<pauseScreen>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_FALSE(p->keysShown());
+  for (const char* key : {"f1", "gamepad back"}) {
+    SCOPED_TRACE(key);
+    pressKey(key);
+    EXPECT_TRUE(p->keysShown());
+    pressKey(key);
+    EXPECT_FALSE(p->keysShown());
+  }
+  // A press on a button under the list only takes the list away.
+  pressKey("f1");
+  sy::log::Capture cap;
+  tap(centreOf("reset"));
+  EXPECT_FALSE(p->keysShown());
+  EXPECT_FALSE(cap.contains(sy::log::Level::Debug, "Retry"));
+  EXPECT_TRUE(JControlledCar::gamePause);
+  // Closed with the list up, the panel opens again without it.
+  pressKey("f1");
+  tap(centreOf("closebutton"));
+  pauseNow();
+  EXPECT_FALSE(p->keysShown());
+}
+
+TEST_F(PausePanel, TheKeyListShowsTheKeysInUse) {
+  multitouchdemo::resetBindings();
+  ASSERT_TRUE(multitouchdemo::rebind(multitouchdemo::Action::Drive, "k"));
+  const std::vector<std::string> lines = pauseScreen::keysLines();
+  multitouchdemo::resetBindings();
+  ASSERT_GE(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "Drive: Up / K");
+  EXPECT_EQ(lines[4], "Pause: Escape / P");
+  EXPECT_NE(lines[6].find("Start pauses"), std::string::npos) << lines[6];
+  EXPECT_NE(lines.back().find("F1"), std::string::npos) << lines.back();
 }

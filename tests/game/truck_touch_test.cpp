@@ -167,6 +167,10 @@ TEST_F(TruckTouch, SecondKeysAndTheGamepad) {
       {"left trigger and stick left", {}, {{"Left Trigger", 0.8f}, {"Left Stick X", -0.9f}}, {false, true, true, false}},
       {"stick right", {}, {{"Left Stick X", 0.6f}}, {false, false, false, true}},
       {"stick nudged", {}, {{"Left Stick X", 0.4f}}, {false, false, false, false}},
+      {"pad A", {"gamepad a"}, {}, {true, false, false, false}},
+      {"pad B and pad left", {"gamepad b", "gamepad dpad left"}, {}, {false, true, true, false}},
+      {"pad right", {"gamepad dpad right"}, {}, {false, false, false, true}},
+      {"a button of no action", {"gamepad y"}, {}, {false, false, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -198,6 +202,7 @@ TEST_F(TruckTouch, RebindingAnActionsSecondKey) {
       {A::Brake, "k", false},         // drive has it
       {A::TiltBack, "up", false},     // an arrow always drives
       {A::Pause, "escape", false},    // and Escape always pauses
+      {A::Brake, "gamepad a", false},  // the pad's A drives
       {A::TiltBack, "", false},
       {A::TiltBack, "Q", false},      // key names are lower-case
       {A::TiltBack, "page up", true},

@@ -7,6 +7,23 @@
 
 namespace {
 
+// Told to leave, loads another scene; outside a frame that frees its object at once.
+class EngLeaver : public sy::Component {
+  SY_COMPONENT(EngLeaver)
+ public:
+  static inline int calls = 0;
+  void leave() {
+    ++calls;
+    sy::Engine::get().loadScene("Find");
+  }
+};
+
+}  // namespace
+
+SY_REGISTER(EngLeaver) { t.op("Leave", &EngLeaver::leave); }
+
+namespace {
+
 using engt::EngineTest;
 using engt::log;
 using engt::only;
@@ -246,6 +263,20 @@ TEST_F(EngineObjects, MessagesReachOnlyComponentsWithTheOperation) {
   EXPECT_EQ(only("o:Take=7").size(), 1u);
   EXPECT_EQ(only("o:Say=hi").size(), 1u);
   EXPECT_EQ(only("o:Take=8").size(), 1u);
+}
+
+// The second receiver sits on the object the first one's scene load freed:
+// it must not be called.
+TEST_F(EngineObjects, AMessageStopsWhenAReceiverLoadsASceneAtOnce) {
+  ASSERT_TRUE(eng().loadSceneNow("Keep"));
+  sy::GameObject* o = eng().createObject("leaving");
+  o->addComponent<EngLeaver>();
+  o->addComponent<EngLeaver>();
+  EngLeaver::calls = 0;
+  EXPECT_TRUE(o->sendMessage("Leave"));
+  EXPECT_EQ(EngLeaver::calls, 1);
+  EXPECT_EQ(eng().sceneName(), "Find");
+  EXPECT_EQ(eng().find("leaving"), nullptr);
 }
 
 // --------------------------------------------------------- transforms

@@ -331,7 +331,7 @@ TEST(FrameClock, TargetRateSpacesTicks) {
 }  // namespace
 
 // A gamepad SDL knows the layout of (a virtual one): its triggers and left
-// stick arrive as the named axes, its buttons as joystick keys.
+// stick arrive as the named axes, its buttons as named keys and joystick keys.
 TEST_F(WindowInput, GamepadTriggersAndStickAreNamedAxes) {
   // The test's window is hidden, so it never has the focus pads report to.
   SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -368,16 +368,34 @@ TEST_F(WindowInput, GamepadTriggersAndStickAreNamedAxes) {
   EXPECT_EQ(Input::getAxis("Right Trigger"), 0.0f);
   // With no key held, the stick is the vertical axis too.
   EXPECT_EQ(Input::getAxis("Vertical"), 1.0f);
-  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  // Buttons by their place on the pad, and by number as any joystick's.
+  struct Press {
+    SDL_GameControllerButton button;
+    const char* name;
+  } presses[] = {{SDL_CONTROLLER_BUTTON_A, "gamepad a"},
+                 {SDL_CONTROLLER_BUTTON_START, "gamepad start"},
+                 {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "gamepad dpad left"}};
+  for (const Press& p : presses) {
+    SCOPED_TRACE(p.name);
+    SDL_JoystickSetVirtualButton(pad, p.button, 1);
+    pump();
+    pump();
+    EXPECT_TRUE(Input::getKey(p.name));
+    EXPECT_TRUE(Input::getKey("joystick 1 button " + std::to_string(p.button)));
+  }
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
   pump();
   pump();
-  EXPECT_TRUE(Input::getKey("joystick 1 button 0"));
+  EXPECT_FALSE(Input::getKey("gamepad dpad left"));
+  EXPECT_TRUE(Input::getKey("gamepad start"));
   // Unplugged: nothing stays held or pushed.
   SDL_JoystickClose(pad);
   SDL_JoystickDetachVirtual(index);
   pump();
   pump();
   EXPECT_FALSE(Input::getKey("joystick 1 button 0"));
+  EXPECT_FALSE(Input::getKey("gamepad a"));
+  EXPECT_FALSE(Input::getKey("gamepad start"));
   EXPECT_EQ(Input::getAxis("Right Trigger"), 0.0f);
   EXPECT_EQ(Input::getAxis("Left Stick Y"), 0.0f);
 }

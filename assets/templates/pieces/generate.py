@@ -149,6 +149,8 @@ def build():
     out.append(landing("Landing10", 10, 8.0, "A long landing slope."))
     out.append(landing("Landing15", 15, 8.0, "A landing slope."))
     out.append(landing("Landing20", 20, 7.0, "A steep landing slope."))
+    out.append(landing("Landing30", 30, 22.0, "A tall landing slope for big air: sits below the course level "
+                       "(the course drops by it); a truck tilted nose-down to match it keeps its speed."))
     out.append(table_top())
     out.append(hill())
     out.append(whoops())

@@ -17,6 +17,7 @@ import build_courses as bc
 import measure_runs as mr
 
 SCRIPTS = os.path.join(mr.ROOT, "tests", "scripts")
+BENCH_DRIVE = os.path.join(mr.ROOT, "assets", "bench", "VelkLevel-10.drive.txt")
 
 # Where a piece wants the driver to act, from the piece's start: brake from
 # 13 before the sliding track's plate, let go, wait for the track, drive on.
@@ -47,7 +48,18 @@ HOLD_BACK = [[(0, "key up up"), (0, "key down down"), (k, "key up down"), (k, "k
 # (brake from 30 before it, longer and longer), ride it up, drive on.
 BOUNCE = (-30.0, [[(0, "key down up")]] + [brake_and_wait(h)[:3] + [(h + 1, "key down up")]
                                           for h in (40, 60, 80, 100, 120)], 13.0 + 20.0, 600)
-TIMED = {"Bouncer": BOUNCE, "PendulumGate": (-30.0, [[(0, "key down up")]] + HOLD_BACK, 40.0, 360), "SlideTrack": SLIDE}
+# The big air (build_courses.big_air): from the kicker's lip, 22 before the
+# tall landing, tilt forward (the right arrow) for about half a second so the
+# truck comes down along the 30-degree slope; it must be past the second gap
+# (92 beyond the landing's top) within 5.5 s.
+def tilt_forward(start, hold):
+    return [(start, "key down right"), (start + hold, "key up right")]
+
+
+AIR = (-22.0, [tilt_forward(s, h) for s, h in ((10, 30), (10, 20), (0, 30), (0, 20), (15, 30), (5, 25),
+                                               (10, 40), (20, 30), (20, 20))], 92.0, 330)
+TIMED = {"Bouncer": BOUNCE, "PendulumGate": (-30.0, [[(0, "key down up")]] + HOLD_BACK, 40.0, 360), "SlideTrack": SLIDE,
+         "Landing30": AIR}
 
 FRAMES = {n: 3600 for n in range(1, 8)}
 FRAMES.update({8: 6600, 9: 6600, 10: 6600})
@@ -70,8 +82,15 @@ def clean_script(n):
             steps.append((z0 + dz, choices, z0 + past, within))
     header = ["# %s with truck 1, a clean run planned by plan_runs.py from the layout:" % name,
               "# skip the intro, hold drive, brake and wait where a track slides in, hold",
-              "# back before a hammer until it swings out of the way."]
+              "# back before a hammer until it swings out of the way, tilt forward off",
+              "# the big kicker to land along the tall slope."]
     return mr.plan(name, header, steps, FRAMES[n])
+
+
+def without_tilt(lines):
+    """The same line with the air control taken out: what a player who never
+    tilts would drive."""
+    return [l for l in lines if not l.endswith(("key down right", "key up right"))]
 
 
 def main():
@@ -85,6 +104,16 @@ def main():
         throttle = os.path.join(SCRIPTS, "throttle_only.txt")
         print(name, "clean", mr.summary(name, path))
         print(name, "throttle", mr.summary(name, throttle))
+        untilted = os.path.join(SCRIPTS, ".velk%d_untilted.txt" % n)
+        with open(untilted, "w") as f:
+            f.write("\n".join(without_tilt(lines)) + "\n")
+        print(name, "no tilt", mr.summary(name, untilted))
+        os.unlink(untilted)
+        if n == 10:
+            # The benchmark drives course 10's clean run.
+            with open(BENCH_DRIVE, "w") as f:
+                f.write("# The benchmark drive: VelkLevel-10 with truck 1 from start to finish (a clean run\n"
+                        + "\n".join(lines[1:]) + "\n")
 
 
 if __name__ == "__main__":

@@ -154,12 +154,9 @@ bool parseState(const Value& v, GuiStyleState& st, std::string& err) {
   return true;
 }
 
-bool parseWith(const Value& v, GuiStyle& out, const BaseLookup& base, std::string& err) {
-  if (!v.isObject()) {
-    err = std::string("expected a style name or object, got ") + v.kindName();
-    return false;
-  }
-  GuiStyle s = builtins().at("none");
+// The style a definition starts from: its "base", or the plain built-in one.
+bool startingStyle(const Value& v, const BaseLookup& base, GuiStyle& s, std::string& err) {
+  s = builtins().at("none");
   if (const Value* b = v.find("base")) {
     if (!b->isString()) {
       err = "base: expected a style name";
@@ -173,53 +170,57 @@ bool parseWith(const Value& v, GuiStyle& out, const BaseLookup& base, std::strin
     s = *from;
   }
   s.name.clear();
-  const Value* states[4] = {v.find("normal"), v.find("hover"), v.find("active"), v.find("onNormal")};
-  for (const auto& [key, val] : v.asObject()) {
-    std::string e;
-    bool ok = true;
-    if (key == "base" || key == "normal" || key == "hover" || key == "active" || key == "onNormal") {
-      continue;
-    } else if (key == "font") {
-      ok = valueToString(val, s.font, e);
-      if (ok && !s.font.empty() && !validFamily(s.font)) ok = false, e = "not a font name (a DejaVu file stem such as \"DejaVuSans-Bold\")";
-    } else if (key == "fontSize") {
-      ok = valueToInt(val, s.fontSize, e);
-      if (ok && s.fontSize < 0) ok = false, e = "must not be negative";
-    } else if (key == "alignment") {
-      std::string a;
-      ok = valueToString(val, a, e) && parseAnchor(a, s.alignment);
-      if (!ok && e.empty()) e = "unknown alignment '" + a + "'";
-    } else if (key == "wordWrap") {
-      ok = valueToBool(val, s.wordWrap, e);
-    } else if (key == "padding") {
-      float p = 0;
-      if (val.isNumber()) {
-        ok = valueToFloat(val, p, e);
-        std::fill(s.padding, s.padding + 4, p);
-      } else if (val.isArray() && val.size() == 4) {
-        for (size_t i = 0; ok && i < 4; ++i) ok = valueToFloat(val[i], s.padding[i], e);
-      } else {
-        ok = false;
-        e = "expected a number or [left, right, top, bottom]";
-      }
-    } else if (key == "fixedWidth") {
-      ok = valueToFloat(val, s.fixedWidth, e);
-    } else if (key == "fixedHeight") {
-      ok = valueToFloat(val, s.fixedHeight, e);
-    } else if (key == "textColor") {
-      Color c;
-      ok = valueToColor(val, c, e);
-      s.normal.textColor = s.hover.textColor = s.active.textColor = s.onNormal.textColor = c;
+  return true;
+}
+
+bool isStateKey(const std::string& key) {
+  return key == "normal" || key == "hover" || key == "active" || key == "onNormal";
+}
+
+// One key of the style itself (not its base or states).
+bool parseStyleKey(const std::string& key, const Value& val, GuiStyle& s, std::string& e) {
+  bool ok = true;
+  if (key == "font") {
+    ok = valueToString(val, s.font, e);
+    if (ok && !s.font.empty() && !validFamily(s.font)) ok = false, e = "not a font name (a DejaVu file stem such as \"DejaVuSans-Bold\")";
+  } else if (key == "fontSize") {
+    ok = valueToInt(val, s.fontSize, e);
+    if (ok && s.fontSize < 0) ok = false, e = "must not be negative";
+  } else if (key == "alignment") {
+    std::string a;
+    ok = valueToString(val, a, e) && parseAnchor(a, s.alignment);
+    if (!ok && e.empty()) e = "unknown alignment '" + a + "'";
+  } else if (key == "wordWrap") {
+    ok = valueToBool(val, s.wordWrap, e);
+  } else if (key == "padding") {
+    float p = 0;
+    if (val.isNumber()) {
+      ok = valueToFloat(val, p, e);
+      std::fill(s.padding, s.padding + 4, p);
+    } else if (val.isArray() && val.size() == 4) {
+      for (size_t i = 0; ok && i < 4; ++i) ok = valueToFloat(val[i], s.padding[i], e);
     } else {
       ok = false;
-      e = "unknown key";
+      e = "expected a number or [left, right, top, bottom]";
     }
-    if (!ok) {
-      err = key + ": " + e;
-      return false;
-    }
+  } else if (key == "fixedWidth") {
+    ok = valueToFloat(val, s.fixedWidth, e);
+  } else if (key == "fixedHeight") {
+    ok = valueToFloat(val, s.fixedHeight, e);
+  } else if (key == "textColor") {
+    Color c;
+    ok = valueToColor(val, c, e);
+    s.normal.textColor = s.hover.textColor = s.active.textColor = s.onNormal.textColor = c;
+  } else {
+    ok = false;
+    e = "unknown key";
   }
-  // A new normal look carries over to the states the style leaves out.
+  return ok;
+}
+
+// A new normal look carries over to the states the style leaves out.
+bool parseStates(const Value& v, GuiStyle& s, std::string& err) {
+  const Value* states[4] = {v.find("normal"), v.find("hover"), v.find("active"), v.find("onNormal")};
   GuiStyleState* dst[4] = {&s.normal, &s.hover, &s.active, &s.onNormal};
   static const char* names[4] = {"normal", "hover", "active", "onNormal"};
   const bool newNormal = states[0] != nullptr;
@@ -234,6 +235,25 @@ bool parseWith(const Value& v, GuiStyle& out, const BaseLookup& base, std::strin
       }
     }
   }
+  return true;
+}
+
+bool parseWith(const Value& v, GuiStyle& out, const BaseLookup& base, std::string& err) {
+  if (!v.isObject()) {
+    err = std::string("expected a style name or object, got ") + v.kindName();
+    return false;
+  }
+  GuiStyle s;
+  if (!startingStyle(v, base, s, err)) return false;
+  for (const auto& [key, val] : v.asObject()) {
+    if (key == "base" || isStateKey(key)) continue;
+    std::string e;
+    if (!parseStyleKey(key, val, s, e)) {
+      err = key + ": " + e;
+      return false;
+    }
+  }
+  if (!parseStates(v, s, err)) return false;
   out = std::move(s);
   return true;
 }

@@ -235,7 +235,7 @@ bool findGround(World& world, WheelCollider::Impl* w, float dt, RaycastHit& hit,
     w->touchPoint = hit.point;
     w->touchNormal = hit.normal;
     Vec3 rel = hit.point - sv(rb->getCenterOfMassPosition());
-    w->touchVelocity = b->preLinear + cross(b->preAngular, rel);
+    w->touchVelocity = b->linearBefore(steps + 1) + cross(b->angularBefore(steps + 1), rel);
     w->touchGroundVelocity = sv(groundVelocity(gh, bt(hit.point), dt));
   }
   if (w->groundSerial && groundSerial != w->groundSerial) {

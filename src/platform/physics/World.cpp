@@ -29,9 +29,14 @@ class DynWorld : public btDiscreteDynamicsWorld {
   }
 
  protected:
+  // Bullet would look at every sleeper once more here; the awake ones are
+  // gathered (and clamped) in one pass and only they are moved.
   void integrateTransforms(btScalar dt) override {
-    owner_->beforeIntegrate();
-    btDiscreteDynamicsWorld::integrateTransforms(dt);
+    std::vector<btRigidBody*>& awake = owner_->beforeIntegrate(m_nonStaticRigidBodies);
+    if (m_applySpeculativeContactRestitution)
+      btDiscreteDynamicsWorld::integrateTransforms(dt);
+    else if (!awake.empty())
+      integrateTransformsInternal(awake.data(), static_cast<int>(awake.size()), dt);
     owner_->afterIntegrate();
   }
 
@@ -143,6 +148,12 @@ World& World::get() {
 void World::recreate() {
   manifolds_.clear();
   started_.clear();
+  // Room for a busy step's new contacts, so the first ones of a run do not
+  // grow these lists mid-course.
+  started_.reserve(64);
+  startedWork_.reserve(64);
+  eventBuf_.reserve(64);
+  receiverBuf_.reserve(16);
   pairs_.clear();
   lapsed_.clear();
   dyn_.reset();
@@ -395,13 +406,15 @@ void World::step(float dt) {
   if (!dyn_ || !(dt > 0)) return;
   lastDt_ = dt;
   flush(true);
-  for (Rigidbody::Impl* b : bodies_) {
-    if (!b->inWorld) continue;
-    btRigidBody* rb = b->rb.get();
-    if (!rb->isActive()) {
-      b->preLinear = b->preAngular = Vec3{};
-      continue;
-    }
+  // Sleepers are passed over (their velocities before the step count as
+  // zero, see preStep); Bullet's own list keeps the pointers dense.
+  const btAlignedObjectArray<btRigidBody*>& movable = dyn_->getNonStaticRigidBodies();
+  for (int i = 0, n = movable.size(); i < n; ++i) {
+    btRigidBody* rb = movable[i];
+    if (!rb->isActive()) continue;
+    Holder* h = holderOf(rb);
+    if (!h || h->kind != Kind::Body || !h->body) continue;
+    Rigidbody::Impl* b = h->body;
     applyDamping(b);
     // Forces that add up past the float range never reach the solver.
     if (!b->kinematic && (!finite(rb->getTotalForce()) || !finite(rb->getTotalTorque()) ||
@@ -409,6 +422,7 @@ void World::step(float dt) {
       resetToRest(b);
     b->preLinear = sv(b->rb->getLinearVelocity());
     b->preAngular = sv(b->rb->getAngularVelocity());
+    b->preStep = steps_ + 1;
   }
   stepWheels(dt);
   stepJoints(dt);
@@ -420,9 +434,9 @@ void World::step(float dt) {
   dyn_->stepSimulation(dt, 0);
   ++steps_;
 
-  // Poses back to the transforms, parents before children.
-  for (Rigidbody::Impl* b : writeOrder_) {
-    if (!b->inWorld || b->kinematic) continue;
+  // Poses back to the transforms, parents before children: only the bodies
+  // Bullet moved this step.
+  for (Rigidbody::Impl* b : movedInOrder()) {
     btRigidBody* rb = b->rb.get();
     if (rb->getActivationState() == ISLAND_SLEEPING && rb->getWorldTransform() == b->lastGood) continue;
     if (!finite(rb->getWorldTransform()) || !finite(rb->getLinearVelocity()) || !finite(rb->getAngularVelocity())) {

@@ -138,6 +138,10 @@ struct Rigidbody::Impl {
   bool bodyBelow = false;  // another body in its subtree follows its moves
   GameObject* watched = nullptr;  // holds our physics watch while registered
   Vec3 preLinear, preAngular;  // velocities before the step (contact reports)
+  long preStep = -1;           // the step they were taken for; asleep before any other
+  // Velocities before step `step`: zero for a body that slept into it.
+  Vec3 linearBefore(long step) const { return preStep == step ? preLinear : Vec3{}; }
+  Vec3 angularBefore(long step) const { return preStep == step ? preAngular : Vec3{}; }
   // The object's pose before and after the last step that moved it, and that
   // step's number: drawing interpolates between them.
   Vec3 drawFromPos, drawToPos;
@@ -306,7 +310,8 @@ class World {
   // Inside integrateTransforms: clamps and freezes.
   // Reports a body whose motion is no longer finite and puts it at rest.
   void resetToRest(Rigidbody::Impl* b);
-  void beforeIntegrate();
+  // Gathers the bodies Bullet is about to move (awake, not kinematic).
+  std::vector<btRigidBody*>& beforeIntegrate(const btAlignedObjectArray<btRigidBody*>& movable);
   void afterIntegrate();
 
   // Wheels (Wheel.cpp).
@@ -345,6 +350,8 @@ class World {
   bool pollCollider(Collider::Impl* c);
   void pollRange(size_t lo, size_t hi);  // colliders_[lo, hi), in order
   void syncTransforms();
+  // This step's moved bodies, parents before children.
+  const std::vector<Rigidbody::Impl*>& movedInOrder();
   void collectMoved(GameObject* o);
   void syncBody(Rigidbody::Impl* b);
   void syncStatic(Collider::Impl* c);
@@ -353,6 +360,7 @@ class World {
   void cleanPairs(btCollisionObject* o);
   void addObject(btCollisionObject* o, bool isRigid);
   void removeObject(btCollisionObject* o, bool isRigid);
+  void endPredictedContacts(const btCollisionObject* o);
   void processStarted(std::vector<ContactEvent>& out);
   void deliver(const std::vector<ContactEvent>& events);
   bool qualifies(const Collider::Impl* a, const Collider::Impl* b, bool& trigger) const;
@@ -373,6 +381,10 @@ class World {
   std::vector<Collider::Impl*> colliders_;  // registered, by serial
   std::vector<Rigidbody::Impl*> bodies_;    // registered, by serial
   std::vector<Rigidbody::Impl*> writeOrder_;  // parents before children
+  bool anyNested_ = false;                    // some body sits below another
+  // The bodies Bullet moves in this step, in its order, and their records.
+  std::vector<btRigidBody*> awake_;
+  std::vector<Rigidbody::Impl*> awakeBodies_, awakeSorted_;
   std::vector<WheelCollider::Impl*> wheels_;
   std::vector<Joint::Impl*> joints_;
   uint32_t nextSerial_ = 0;
@@ -402,7 +414,7 @@ class World {
   // maps, so it outlives them.
   std::pmr::unsynchronized_pool_resource contactPool_;
   std::pmr::unordered_map<const btPersistentManifold*, ManifoldEntry> manifolds_{&contactPool_};
-  std::vector<btPersistentManifold*> started_;
+  std::vector<btPersistentManifold*> started_, startedWork_;
   std::pmr::unordered_map<uint64_t, PairEntry> pairs_{&contactPool_};
   std::vector<uint64_t> lapsed_;
   bool inDelivery_ = false;

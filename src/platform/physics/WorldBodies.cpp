@@ -76,6 +76,8 @@ void World::resolveMembership() {
     }
     b->depth = depth;
   }
+  anyNested_ = false;
+  for (Rigidbody::Impl* b : bodies_) anyNested_ = anyNested_ || b->bodyBelow;
   writeOrder_ = bodies_;
   std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
                    [](const Rigidbody::Impl* a, const Rigidbody::Impl* b) { return a->depth < b->depth; });
@@ -436,7 +438,10 @@ void World::captureFreeze(Rigidbody::Impl* b) {
 
 void World::removeBodyObject(Rigidbody::Impl* b) {
   if (b->rb) {
-    if (b->inWorld) dyn_->removeRigidBody(b->rb.get());
+    if (b->inWorld) {
+      dyn_->removeRigidBody(b->rb.get());
+      endPredictedContacts(b->rb.get());
+    }
     b->rb.reset();
   }
   b->inWorld = false;

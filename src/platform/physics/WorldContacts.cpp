@@ -68,8 +68,10 @@ bool World::qualifies(const Collider::Impl* a, const Collider::Impl* b, bool& tr
 }
 
 void World::processStarted(std::vector<ContactEvent>& out) {
-  auto pending = std::move(started_);
-  started_.clear();
+  // Swapped with a kept list, so neither loses its capacity.
+  std::vector<btPersistentManifold*>& pending = startedWork_;
+  pending.clear();
+  pending.swap(started_);
   for (btPersistentManifold* m : pending) {
     auto it = manifolds_.find(m);
     if (it == manifolds_.end() || !it->second.pending) continue;
@@ -107,7 +109,8 @@ void World::processStarted(std::vector<ContactEvent>& out) {
       if (!c->body || !c->body->rb) return Vec3{};
       const Rigidbody::Impl* b = c->body;
       Vec3 rel = e.point - sv(b->rb->getCenterOfMassPosition());
-      return b->kinematic ? sv(b->rb->getVelocityInLocalPoint(bt(rel))) : b->preLinear + cross(b->preAngular, rel);
+      return b->kinematic ? sv(b->rb->getVelocityInLocalPoint(bt(rel)))
+                          : b->linearBefore(steps_) + cross(b->angularBefore(steps_), rel);
     };
     e.velocityA = velocityAt(ca);
     e.velocityB = velocityAt(cb);

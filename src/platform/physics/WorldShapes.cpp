@@ -233,6 +233,17 @@ void World::removeObject(btCollisionObject* o, bool isRigid) {
     dyn_->removeRigidBody(static_cast<btRigidBody*>(o));
   else
     dyn_->removeCollisionObject(o);
+  endPredictedContacts(o);
+}
+
+// Contacts predicted for a fast body are kept outside the pair cache and let
+// go only at the next step, when a removed object may already be freed: end
+// the ones a removal leaves now, while the object still exists.
+void World::endPredictedContacts(const btCollisionObject* o) {
+  for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    if (m->getBody0() == o || m->getBody1() == o) m->clearManifold();
+  }
 }
 
 void World::cleanPairs(btCollisionObject* o) {

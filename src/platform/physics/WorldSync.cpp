@@ -268,11 +268,17 @@ void World::resetToRest(Rigidbody::Impl* b) {
   rb->setInterpolationAngularVelocity(btVector3(0, 0, 0));
 }
 
-void World::beforeIntegrate() {
-  for (Rigidbody::Impl* b : bodies_) {
-    if (!b->inWorld || b->kinematic) continue;
-    btRigidBody* rb = b->rb.get();
-    if (!rb->isActive()) continue;
+std::vector<btRigidBody*>& World::beforeIntegrate(const btAlignedObjectArray<btRigidBody*>& movable) {
+  awake_.clear();
+  awakeBodies_.clear();
+  for (int i = 0, n = movable.size(); i < n; ++i) {
+    btRigidBody* rb = movable[i];
+    if (!rb->isActive() || rb->isStaticOrKinematicObject()) continue;
+    awake_.push_back(rb);
+    Holder* h = holderOf(rb);
+    Rigidbody::Impl* b = h && h->kind == Kind::Body ? h->body : nullptr;
+    if (!b || !b->inWorld || b->kinematic) continue;
+    awakeBodies_.push_back(b);
     if (!finite(rb->getLinearVelocity()) || !finite(rb->getAngularVelocity())) {
       resetToRest(b);
       continue;
@@ -282,13 +288,14 @@ void World::beforeIntegrate() {
     float w2 = w.length2();
     if (w2 > max * max && w2 > 0) rb->setAngularVelocity(w * (max / std::sqrt(w2)));
   }
+  return awake_;
 }
 
 void World::afterIntegrate() {
   if (!anyConstrained_) return;
-  for (Rigidbody::Impl* b : bodies_) {
+  for (Rigidbody::Impl* b : awakeBodies_) {
     int c = b->constraints;
-    if (!c || !b->inWorld || b->kinematic) continue;
+    if (!c) continue;
     btRigidBody* rb = b->rb.get();
     btTransform xf = rb->getWorldTransform();
     btVector3 o = xf.getOrigin();
@@ -309,6 +316,28 @@ void World::afterIntegrate() {
     rb->setLinearVelocity(v);
     rb->setAngularVelocity(w);
   }
+}
+
+const std::vector<Rigidbody::Impl*>& World::movedInOrder() {
+  const size_t n = awakeBodies_.size();
+  if (!anyNested_ || n < 2) return awakeBodies_;
+  // By depth, as a parent is shallower than anything below it; Bullet's
+  // order within a depth. Counted, so a busy step sorts in one pass.
+  constexpr int kDepths = 64;
+  size_t start[kDepths + 1] = {};
+  bool deep = false;
+  for (const Rigidbody::Impl* b : awakeBodies_) {
+    if (b->depth >= kDepths) deep = true;
+    ++start[std::min(b->depth, kDepths - 1) + 1];
+  }
+  for (int d = 0; d < kDepths; ++d) start[d + 1] += start[d];
+  awakeSorted_.resize(n);
+  for (Rigidbody::Impl* b : awakeBodies_) awakeSorted_[start[std::min(b->depth, kDepths - 1)]++] = b;
+  if (deep)
+    for (size_t i = 1; i < n; ++i)
+      for (size_t j = i; j > 0 && awakeSorted_[j]->depth < awakeSorted_[j - 1]->depth; --j)
+        std::swap(awakeSorted_[j], awakeSorted_[j - 1]);
+  return awakeSorted_;
 }
 
 }  // namespace sy::phys

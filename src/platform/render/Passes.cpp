@@ -284,10 +284,9 @@ void screenPass(int w, int h) {
       render::FontAtlas::get().layout(t.font, t.effectiveFontSize(), t.text, anchorX(t.anchor), t.lineSpacing, s.layout);
       if (s.layout.quads.empty()) continue;
       atlas = textureName(render::FontAtlas::get().texture());
-      Vec3 p = t.transform().position();
-      float ax = p.x * static_cast<float>(w) + t.pixelOffset.x, ay = p.y * static_cast<float>(h) + t.pixelOffset.y;
-      float left = std::round(ax - anchorX(t.anchor) * s.layout.width);
-      float top = std::round(ay + anchorY(t.anchor) * s.layout.height);
+      const Vec2 a = t.anchorPoint();
+      float left = std::round(a.x - anchorX(t.anchor) * s.layout.width);
+      float top = std::round(a.y + anchorY(t.anchor) * s.layout.height);
       addText(s.layout, atlas, nullptr, left, top, 1.0f, t.color);
       s.stats.screenItems++;
     }

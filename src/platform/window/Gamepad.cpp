@@ -22,6 +22,7 @@ struct Pad {
   SDL_GameController* controller = nullptr;  // when SDL knows its layout
   SDL_JoystickID id = -1;
   std::set<int> held;
+  std::set<int> heldNamed;  // SDL_GameControllerButton values
 };
 
 std::vector<Pad>& pads() {
@@ -59,6 +60,23 @@ void button(int number, int b, bool down) {
   queueKey("joystick button " + std::to_string(b), down);
 }
 
+void namedButton(int number, int b, bool down) {
+  if (number <= 0) return;
+  const char* name = buttonName(b);
+  if (!name) return;
+  Pad& p = pads()[number - 1];
+  if (down ? !p.heldNamed.insert(b).second : p.heldNamed.erase(b) == 0) return;
+  queueKey(name, down);
+}
+
+void releaseButtons(int number) {
+  Pad& p = pads()[number - 1];
+  auto held = p.held;
+  for (int b : held) button(number, b, false);
+  auto named = p.heldNamed;
+  for (int b : named) namedButton(number, b, false);
+}
+
 void zeroAxes() {
   for (const char* a : {"Left Stick X", "Left Stick Y", "Left Trigger", "Right Trigger"}) queueAxis(a, 0);
 }
@@ -86,6 +104,27 @@ void joystickAxis(const SDL_JoyAxisEvent& a) {
 
 }  // namespace
 
+const char* buttonName(int b) {
+  switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return "gamepad a";
+    case SDL_CONTROLLER_BUTTON_B: return "gamepad b";
+    case SDL_CONTROLLER_BUTTON_X: return "gamepad x";
+    case SDL_CONTROLLER_BUTTON_Y: return "gamepad y";
+    case SDL_CONTROLLER_BUTTON_BACK: return "gamepad back";
+    case SDL_CONTROLLER_BUTTON_GUIDE: return "gamepad guide";
+    case SDL_CONTROLLER_BUTTON_START: return "gamepad start";
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return "gamepad left stick";
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return "gamepad right stick";
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return "gamepad left shoulder";
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return "gamepad right shoulder";
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return "gamepad dpad up";
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return "gamepad dpad down";
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return "gamepad dpad left";
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return "gamepad dpad right";
+    default: return nullptr;
+  }
+}
+
 float stickValue(int raw) {
   const float v = std::clamp(static_cast<float>(raw) / 32767.0f, -1.0f, 1.0f);
   return std::fabs(v) < kStickDeadZone ? 0.0f : v;
@@ -104,7 +143,7 @@ void added(int deviceIndex) {
     SDL_JoystickClose(j);
     return;
   }
-  Pad pad{j, nullptr, id, {}};
+  Pad pad{j, nullptr, id, {}, {}};
   if (SDL_IsGameController(deviceIndex)) pad.controller = SDL_GameControllerOpen(deviceIndex);
   auto& ps = pads();
   for (auto& slot : ps)
@@ -118,9 +157,8 @@ void added(int deviceIndex) {
 void removed(std::int32_t id) {
   const int n = numberOf(id);
   if (!n) return;
+  releaseButtons(n);
   Pad& p = pads()[n - 1];
-  auto held = p.held;
-  for (int b : held) button(n, b, false);
   if (n == 1) zeroAxes();
   if (p.controller) SDL_GameControllerClose(p.controller);
   SDL_JoystickClose(p.joystick);
@@ -137,16 +175,18 @@ bool handle(const SDL_Event& e) {
       return true;
     case SDL_JOYAXISMOTION: joystickAxis(e.jaxis); return true;
     case SDL_CONTROLLERAXISMOTION: controllerAxis(e.caxis); return true;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      namedButton(numberOf(e.cbutton.which), e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+      return true;
     default: return false;
   }
 }
 
 void releaseAll() {
   auto& ps = pads();
-  for (size_t i = 0; i < ps.size(); ++i) {
-    auto held = ps[i].held;
-    for (int b : held) button(static_cast<int>(i) + 1, b, false);
-  }
+  for (size_t i = 0; i < ps.size(); ++i)
+    if (ps[i].joystick) releaseButtons(static_cast<int>(i) + 1);
   if (!ps.empty() && ps[0].joystick) zeroAxes();
 }
 

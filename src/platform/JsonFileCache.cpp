@@ -1,0 +1,100 @@
+#include "platform/JsonFileCache.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+
+namespace sy {
+
+namespace {
+constexpr long long kNs = 1000000000LL;
+
+long long nowNs() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  return ts.tv_sec * kNs + ts.tv_nsec;
+}
+
+bool readWhole(const std::string& path, std::string& out) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  out.clear();
+  if (ok) {
+    out.resize(static_cast<size_t>(st.st_size));
+    size_t got = 0;
+    // The size is a hint: a file that grows or shrinks while read is read to its end.
+    for (;;) {
+      if (got == out.size()) out.resize(out.size() + 4096);
+      ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+      if (n < 0) {
+        ok = false;
+        break;
+      }
+      if (n == 0) break;
+      got += static_cast<size_t>(n);
+    }
+    out.resize(got);
+  }
+  ::close(fd);
+  return ok;
+}
+}  // namespace
+
+JsonFileCache::Result JsonFileCache::get(const std::string& path) {
+  struct stat st {};
+  Stamp stamp;
+  if (::stat(path.c_str(), &st) == 0)
+    stamp = {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino),
+             static_cast<long long>(st.st_size), st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec,
+             st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
+  auto it = entries_.find(path);
+  if (it != entries_.end() && it->second.settled && it->second.stamp == stamp) return {it->second.parsed, false, {}};
+  long long readAt = nowNs();
+  ++reads_;
+  if (!readWhole(path, scratch_)) return {nullptr, true, {}};
+  bool settled = stamp.size >= 0 && std::max(stamp.mtimeNs, stamp.ctimeNs) < readAt - settleNs_;
+  auto remember = [&](Entry& e) {
+    e.stamp = stamp;
+    e.settled = settled;
+    // A settled file is known by its status: its text is no longer needed.
+    if (settled) std::string().swap(e.text);
+  };
+  if (it != entries_.end() && !it->second.settled && it->second.text == scratch_) {
+    remember(it->second);
+    return {it->second.parsed, false, {}};
+  }
+  std::string perr;
+  Value parsed = Value::parseJson(scratch_, &perr);
+  ++parses_;
+  if (it != entries_.end()) {
+    sourceBytes_ -= it->second.bytes;
+    entries_.erase(it);
+  }
+  if (!perr.empty()) return {nullptr, false, std::move(perr)};
+  if (sourceBytes_ + scratch_.size() > kMaxSourceBytes) clear();
+  Entry& e = entries_[path];
+  e.bytes = scratch_.size();
+  sourceBytes_ += e.bytes;
+  e.parsed = std::make_shared<const Value>(std::move(parsed));
+  e.text.swap(scratch_);
+  remember(e);
+  return {e.parsed, false, {}};
+}
+
+std::vector<std::string> JsonFileCache::paths() const {
+  std::vector<std::string> out;
+  for (const auto& [p, e] : entries_) out.push_back(p);
+  return out;
+}
+
+void JsonFileCache::clear() {
+  entries_.clear();
+  sourceBytes_ = 0;
+}
+
+}  // namespace sy

@@ -1,0 +1,66 @@
+#pragma once
+// Parsed scene and template files kept across scene loads and instantiations. A course
+// names the same few pieces many times, a retry reloads the course, and every
+// spawn builds the vehicle's template: parsing each file once saves most of a
+// load. An entry is used only while the file still holds the text it was
+// parsed from, so an edited template is picked up on the next load: a file
+// whose status (inode, size, times) is unchanged and whose last change was
+// well before it was read is taken as unchanged; any other is read again and
+// compared byte for byte, since file times tick coarsely.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Value.h"
+
+namespace sy {
+
+class JsonFileCache {
+ public:
+  // Sources of all entries together stay under this; past it the cache
+  // starts again empty rather than growing with every file ever read.
+  // (All the game's scenes and templates together are about 3 MiB.)
+  static constexpr size_t kMaxSourceBytes = 8u << 20;
+
+  // A file is trusted by its status once its last change lies this far
+  // behind the moment it was read; far beyond the kernel's tick for file times.
+  static constexpr long long kSettleNs = 2'000'000'000LL;
+  explicit JsonFileCache(long long settleNs = kSettleNs) : settleNs_(settleNs) {}
+
+  struct Result {
+    std::shared_ptr<const Value> doc;  // null when unreadable or malformed
+    bool unreadable = false;
+    std::string parseError;
+  };
+  Result get(const std::string& path);
+  void clear();
+
+  size_t entries() const { return entries_.size(); }
+  std::vector<std::string> paths() const;
+  long parses() const { return parses_; }  // files parsed since the start
+  long reads() const { return reads_; }    // files read whole since the start
+
+ private:
+  struct Stamp {
+    unsigned long dev = 0, ino = 0;
+    long long size = -1, mtimeNs = 0, ctimeNs = 0;
+    bool operator==(const Stamp&) const = default;
+  };
+  struct Entry {
+    std::string text;  // kept only until the file has settled
+    size_t bytes = 0;
+    std::shared_ptr<const Value> parsed;
+    Stamp stamp;
+    bool settled = false;  // changed long enough before it was read for its stamp to tell
+  };
+  std::unordered_map<std::string, Entry> entries_;
+  long long settleNs_;
+  std::string scratch_;
+  size_t sourceBytes_ = 0;
+  long parses_ = 0, reads_ = 0;
+};
+
+}  // namespace sy
