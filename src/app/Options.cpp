@@ -34,7 +34,8 @@ const char* usageText() {
                            frames, median frame time, 1 % and 0.1 % lows, share over 16.7 ms
   --benchmark-json FILE    --benchmark, and write its figures as JSON too
   --render-scale S         draw the 3D world at S (0.25 to 1) of the window's size, or "auto"
-                           (the default: lower while a software renderer falls behind)
+                           (the default: lower while a software renderer falls behind;
+                           full size with --screenshot-at or --input)
   --help                   all of this
 )";
 }
