@@ -6,10 +6,13 @@
 // while the bodies fall and pile up ("active"), and once the crates rest with
 // both trucks on their wheels ("settled"). Both trucks are held to their lane
 // (no sideways travel, no yaw or roll), so neither drifts off the course, and
-// the run is refused when the two worlds did not do the same work (touching
+// both solve their wheels alike (rays, springs and grip, eight passes); the
+// run is refused when the two worlds did not do the same work (touching
 // pairs, contact points, bodies awake). A camera with no body moves every
 // frame, as in a game; physics must not pay for it. A second benchmark scales
-// the number of resting bodies from 50 to 3200. Goal: every ratio below 1.15.
+// the number of resting bodies from 50 to 3200 (falling, resting, and all
+// asleep). Each step's cost is its fastest over the repeated runs, on both
+// sides alike. Goal: every ratio below 1.15.
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -235,27 +238,68 @@ struct Bare {
     return w;
   }
 
-  // The least a vehicle on four wheels needs: four rays and their springs.
+  // The same vehicle work as our wheels, in plain Bullet terms: four rays,
+  // then an implicit spring-damper and load-limited tyre grip per wheel,
+  // solved together in eight passes so the wheels share the load (a
+  // vehicle on one body needs that however it is written). The drive is a
+  // push at each grounded wheel, held to what its grip allows.
+  struct Row {
+    btVector3 rel, f, s;
+    float invN = 0, invF = 0, invS = 0, bias = 0, gamma = 0;
+    float spring = 0, J = 0, Js = 0;
+  };
+  static float invMassAt(const btRigidBody* rb, const btVector3& rel, const btVector3& n) {
+    btVector3 rn = rel.cross(n);
+    return rb->getInvMass() + rn.dot(rb->getInvInertiaTensorWorld() * rn);
+  }
   void wheels() {
+    constexpr float dt = 0.02f, k = 35000, c = 4500, travel = 0.3f, rest = 0.5f;
     chassis->activate(true);
     const btTransform& t = chassis->getWorldTransform();
     btVector3 up = t.getBasis().getColumn(1), fwd = t.getBasis().getColumn(2);
-    groundedWheels = 0;
-    for (const Vec3& s : kWheelSpots) {
-      btVector3 from = t * btVector3(s.x, s.y, s.z), to = from - up * 0.8f;
+    Row rows[4];
+    int n = 0;
+    for (const Vec3& spot : kWheelSpots) {
+      btVector3 centre = t * btVector3(spot.x, spot.y, spot.z);
+      btVector3 from = centre + up * kWheelRadius, to = centre - up * (travel + kWheelRadius);
       btCollisionWorld::ClosestRayResultCallback cb(from, to);
       // The exact ray test, as our wheels cast it (the default one is about
       // 1.4 mm off against boxes): Bullet's own work, the same on both sides.
       cb.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
       world.rayTest(from, to, cb);
       if (!cb.hasHit()) continue;
-      ++groundedWheels;
-      btVector3 rel = cb.m_hitPointWorld - chassis->getCenterOfMassPosition();
-      float compression = 0.8f * (1 - cb.m_closestHitFraction);
-      float speed = chassis->getVelocityInLocalPoint(rel).dot(up);
-      float force = std::max(0.0f, 35000 * (compression - 0.15f) - 4500 * speed);
-      chassis->applyImpulse(up * force * 0.02f + fwd * (kMotorTorque / kWheelRadius) * 0.02f, rel);
+      Row& r = rows[n++];
+      float hit = (travel + 2 * kWheelRadius) * cb.m_closestHitFraction - kWheelRadius;
+      float compressed = std::min(travel + kWheelRadius - hit, travel);
+      btVector3 nrm = cb.m_hitNormalWorld;
+      r.rel = cb.m_hitPointWorld - chassis->getCenterOfMassPosition();
+      r.f = (fwd - nrm * nrm.dot(fwd)).normalized();
+      r.s = nrm.cross(r.f).normalized();
+      r.invN = invMassAt(chassis, r.rel, up);
+      r.invF = invMassAt(chassis, r.rel, r.f);
+      r.invS = invMassAt(chassis, r.rel, r.s);
+      float soft = k * dt + c;
+      r.bias = -k * (compressed - rest * travel) / soft;
+      r.gamma = 1.0f / (dt * soft);
     }
+    groundedWheels = n;
+    float sag = -world.getGravity().dot(up) * dt;
+    float push = kMotorTorque / kWheelRadius * dt;
+    for (int pass = 0; pass < 8; ++pass)
+      for (int i = 0; i < n; ++i) {
+        Row& r = rows[i];
+        float vn = chassis->getVelocityInLocalPoint(r.rel).dot(up) - sag;
+        float next = std::max(0.0f, r.spring - (vn + r.bias + r.gamma * r.spring) / (r.invN + r.gamma));
+        chassis->applyImpulse(up * (next - r.spring), r.rel);
+        r.spring = next;
+        btVector3 v = chassis->getVelocityInLocalPoint(r.rel);
+        float cap = r.spring;  // grip 1.0 times the load
+        float J = std::clamp(push, -cap, cap);
+        float Js = std::clamp(r.Js - v.dot(r.s) / r.invS, -cap, cap);
+        chassis->applyImpulse(r.f * (J - r.J) + r.s * (Js - r.Js), r.rel);
+        r.J = J;
+        r.Js = Js;
+      }
   }
 
   void step() {
@@ -357,7 +401,7 @@ void BM_PhysicsStepOursVersusBareBullet(benchmark::State& state) {
   state.counters["metres_bare"] = travelBare;
   if (!mismatch.empty()) state.SkipWithError(mismatch.c_str());
 }
-BENCHMARK(BM_PhysicsStepOursVersusBareBullet)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PhysicsStepOursVersusBareBullet)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // ------------------------------------------------------- bodies at scale
 

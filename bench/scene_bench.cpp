@@ -41,17 +41,19 @@ void BM_PlainParse(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(text.size());
 }
 
-void loadOnce(sy::Engine& e) {
+// The engine as the game has it, headless, on `root`.
+sy::Engine& freshEngine(const std::string& root = STUNTYARD_ASSET_DIR) {
   sy::log::setConsole(false);
+  sy::Engine& e = sy::Engine::get();
   e.reset();
-  e.setAssetRoot(STUNTYARD_ASSET_DIR);
+  e.setAssetRoot(root);
   sy::Physics::install();
-  e.loadSceneNow(kScene);
+  return e;
 }
 
 void BM_PlainParseAllFiles(benchmark::State& state) {
-  sy::Engine& e = sy::Engine::get();
-  loadOnce(e);
+  sy::Engine& e = freshEngine();
+  e.loadSceneNow(kScene);
   std::vector<std::string> texts;
   size_t bytes = 0;
   for (const auto& p : e.jsonFiles().paths()) {
@@ -71,11 +73,7 @@ void BM_ValueParse(benchmark::State& state) {
 }
 
 void BM_SceneLoad(benchmark::State& state) {
-  sy::log::setConsole(false);
-  sy::Engine& e = sy::Engine::get();
-  e.reset();
-  e.setAssetRoot(STUNTYARD_ASSET_DIR);
-  sy::Physics::install();
+  sy::Engine& e = freshEngine();
   long objects = 0;
   for (auto _ : state) {
     if (!e.loadSceneNow(kScene)) {
@@ -92,11 +90,7 @@ void BM_SceneLoad(benchmark::State& state) {
 }
 
 void BM_SceneLoadCold(benchmark::State& state) {
-  sy::log::setConsole(false);
-  sy::Engine& e = sy::Engine::get();
-  e.reset();
-  e.setAssetRoot(STUNTYARD_ASSET_DIR);
-  sy::Physics::install();
+  sy::Engine& e = freshEngine();
   long parses = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -115,7 +109,6 @@ void BM_SceneLoadCold(benchmark::State& state) {
 
 // A scratch asset folder: the shipped templates, and a scene of 500 pieces.
 void BM_FiveHundredInstances(benchmark::State& state) {
-  sy::log::setConsole(false);
   fs::path root = fs::temp_directory_path() / ("sy_scene_bench_" + std::to_string(::getpid()));
   fs::remove_all(root);
   fs::create_directories(root / "scenes");
@@ -129,10 +122,7 @@ void BM_FiveHundredInstances(benchmark::State& state) {
           << (i % 25) * 12 << ", 0, " << (i / 25) * 12 << "] }";
     out << "\n] }\n";
   }
-  sy::Engine& e = sy::Engine::get();
-  e.reset();
-  e.setAssetRoot(root.string());
-  sy::Physics::install();
+  sy::Engine& e = freshEngine(root.string());
   for (auto _ : state)
     if (!e.loadSceneNow("Many")) {
       state.SkipWithError("the scene of many pieces did not load");

@@ -14,8 +14,6 @@ out=${2:?out dir}
 frame=${3:-300}
 shift $(( $# < 3 ? $# : 3 ))
 here=$(cd "$(dirname "$0")/.." && pwd)
-game=$build/stuntyard
-sheet=$build/tools/contact_sheet
 sizes=(800x480 1280x720 1920x1080 2560x1080 3840x2160 720x1280)
 mkdir -p "$out"
 scenes=("$@")
@@ -24,6 +22,10 @@ if [ ${#scenes[@]} -eq 0 ]; then
 fi
 stores=$(mktemp -d)
 trap 'rm -rf "$stores"' EXIT
+# Copies, so a rebuild while the shots run does not pull the binary away.
+cp "$build/stuntyard" "$build/tools/contact_sheet" "$stores/"
+game=$stores/stuntyard
+sheet=$stores/contact_sheet
 for s in "${scenes[@]}"; do
   shots=()
   # The sizes of one scene run side by side, each on a store of its own.

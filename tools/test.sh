@@ -22,3 +22,11 @@ if [ "${STUNTYARD_FUZZ:-1}" != 0 ] && command -v clang++ >/dev/null; then
   cmake --build --preset fuzz -j"$(nproc)"
   ctest --preset fuzz
 fi
+# The suite under AddressSanitizer and UBSan: a Debug build of its own and a
+# suite several times slower, too long for every run on a small machine, so
+# on request only (STUNTYARD_ASAN=1).
+if [ "${STUNTYARD_ASAN:-0}" != 0 ]; then
+  cmake --preset asan >/dev/null
+  cmake --build --preset asan -j"$(nproc)"
+  ctest --preset asan -j"$(nproc)" --timeout 900
+fi

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "app/Benchmark.h"
+#include "app/CourseStart.h"
 #include "app/ReplayRun.h"
 #include "app/Services.h"
 #include "app/StateDump.h"
@@ -85,7 +86,7 @@ static void playRecording(const sy::RunRecording& r, Options& o) {
   o.scene = r.scene;
   o.seed = r.seed;
   o.frameTime = r.frameTime;
-  o.frames = o.frames ? std::min(*o.frames, r.frames) : r.frames;
+  o.frames = o.frames ? *o.frames : r.frames;
 }
 
 namespace {
@@ -171,6 +172,7 @@ bool applyWrites(const Session& s) {
     std::string err;
     if (!sy::ClassFields::setFromText(kVehicleField, s.replay.vehicle, err)) sy::log::warning("vehicle: " + err);
   }
+  if (s.replaying) applyCourseStart(s.replay);
   return true;
 }
 
@@ -214,7 +216,8 @@ bool openWindow(Session& s, bool wantWindow) {
 void installRunServices(const Session& s) {
   const Options& o = s.o;
   if (!s.replaying)
-    sy::RunRecorder::install(s.dataDir, o.seed.value_or(12345), o.frameTime.value_or(1.0 / 60.0), kVehicleField);
+    sy::RunRecorder::install(s.dataDir, o.seed.value_or(12345), o.frameTime.value_or(1.0 / 60.0), kVehicleField,
+                             courseStartFields());
   installServices(s.windowed);
   // Headless frames do not follow the clock: while a download is in flight
   // each one waits up to a frame's length for the network.

@@ -6,6 +6,7 @@
 #include "cameras/camer.h"
 #include "core/levelCompleteRules.h"
 #include "platform/Engine.h"
+#include "vehicles/GhostCar.h"
 #include "vehicles/Motorcycle_Controller.h"
 
 std::string CourseTimerHud::timerText(int minutes, int seconds) {
@@ -30,6 +31,8 @@ CourseTimerHud::Layout CourseTimerHud::layout(int screenW, int screenH) {
   for (int i = 0; i < 3; ++i)
     l.stars[i] = {l.plate.x + 120 * k + static_cast<float>(i) * 31 * k, l.plate.y + (plateH - star) / 2, star, star};
   l.fontSize = static_cast<int>(36 * k + 0.5f);
+  l.gap = {static_cast<float>(screenW) / 2 - 90 * k, l.plate.y + plateH + 6 * k, 180 * k, 44 * k};
+  l.gapFontSize = static_cast<int>(30 * k + 0.5f);
   return l;
 }
 
@@ -50,7 +53,25 @@ void CourseTimerHud::onGUI() {
   sy::Gui::label(l.text, timerText(camer::displayMinutes, camer::displaySeconds), s);
   const int earned = starsNow(Motorcycle_Controller::CurrentLevel, camer::displayMinutes, camer::displaySeconds);
   for (int i = 0; i < 3; ++i) sy::Gui::drawTexture(l.stars[i], i < earned ? starTexture : lostStarTexture);
+  drawGap(l);
   if (camer::timerStopped()) drawFinishBanner(earned);
+}
+
+sy::Color CourseTimerHud::gapColor(double seconds) {
+  return seconds <= 0 ? sy::Color(0.35f, 0.95f, 0.4f) : sy::Color(1.0f, 0.35f, 0.3f);
+}
+
+void CourseTimerHud::drawGap(const Layout& l) {
+  const GhostCar* g = GhostCar::current();
+  if (!g || !g->gapShown()) return;
+  // A dark plate of its own: the colour has to read over sky and ground alike.
+  sy::GuiStyle plate;
+  plate.normal.fill = sy::Color(0.04f, 0.05f, 0.1f, 0.8f);
+  sy::Gui::box(l.gap, "", plate);
+  sy::GuiStyle s = style;
+  s.fontSize = l.gapFontSize;
+  s.normal.textColor = gapColor(g->gapSeconds());
+  sy::Gui::label(l.gap, GhostCar::gapText(g->gapSeconds()), s);
 }
 
 CourseTimerHud::Banner CourseTimerHud::bannerLayout(int screenW, int screenH) {

@@ -2,7 +2,8 @@
 // The course timer on screen: the level camera's minutes and seconds on a
 // plate at the top of the screen, with the stars the run would earn if it
 // ended now, so the player sees how the run will be rated. Sits next to the
-// level camera and draws after it in the GUI pass.
+// level camera and draws after it in the GUI pass. After a save point it
+// shows for a few seconds how far ahead of (or behind) the ghost the run is.
 
 #include <string>
 
@@ -32,11 +33,16 @@ class CourseTimerHud : public sy::Component {
   struct Layout {
     sy::Rect plate, text, stars[3];
     int fontSize;
+    sy::Rect gap;  // the gap to the ghost, under the plate
+    int gapFontSize;
   };
   static Layout layout(int screenW, int screenH);
 
   // Whether the timer is shown this frame: after the intro, while the game runs.
   static bool visible();
+
+  // The gap to the ghost at the last save point: green ahead, red behind.
+  static sy::Color gapColor(double seconds);
 
   // The banner at the finish line (the clock has stopped): "FINISH!" and the time.
   struct Banner {
@@ -47,4 +53,5 @@ class CourseTimerHud : public sy::Component {
 
  private:
   void drawFinishBanner(int stars);
+  void drawGap(const Layout& l);
 };

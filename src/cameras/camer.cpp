@@ -279,9 +279,28 @@ void camer::SmoothLookAt() {
   transform().setRotation(sy::lerp(transform().rotation(), want, smooth * sy::Time::deltaTime()));
 }
 
+void camer::drawKeysHint() {
+  // The intro is where a new player waits: tell them where the keys are.
+  const float W = static_cast<float>(sy::Screen::width()), H = static_cast<float>(sy::Screen::height());
+  const float k = std::min(W / 1280.0f, H / 720.0f);
+  static const std::string hint = "Esc: pause      F1: keys";
+  sy::GuiStyle text;
+  text.font = "DejaVuSans-Bold";
+  text.fontSize = std::max(static_cast<int>(22 * k), 10);
+  text.alignment = sy::TextAnchor::MiddleCenter;
+  text.normal.textColor = sy::Color::white();
+  sy::GuiStyle back;
+  back.normal.fill = sy::Color(0.06f, 0.08f, 0.16f, 0.7f);
+  const float w = sy::Gui::textSize(text, hint).x + 40 * k, h = 44 * k;
+  const sy::Rect r{(W - w) / 2, H - h - 24 * k, w, h};
+  sy::Gui::box(r, "", back);
+  sy::Gui::label(r, hint, text);
+}
+
 void camer::onGUI() {
   // Not over a frozen course (the pause panel): a skip there would start the run unseen.
   if (gameActive < 1 && helpDisplayed && sy::Time::timeScale() > 0) {
+    if (course::isTruckCourse(LevelName) || course::isFreeDrive(LevelName)) drawKeysHint();
     if (sy::Gui::button(skipRect(sy::Screen::width(), sy::Screen::height()), "", SkipStyle)) {
       gameActive = 1;
       camDelay = 500;

@@ -97,6 +97,7 @@ class camer : public sy::Component {
   sy::Vec3 lookTarget() const;
   void snapToFollow();
   void fitViewToScreen();
+  void drawKeysHint();
   float authoredFov_ = 0;
 
   static inline bool freshRun_ = false;

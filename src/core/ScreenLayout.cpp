@@ -1,5 +1,7 @@
 #include "core/ScreenLayout.h"
 
+#include <algorithm>
+
 #include "core/guiControl.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -51,6 +53,18 @@ sy::ScreenImage* fillScreen(const std::string& objectName, bool runCalculations)
   sy::ScreenImage* img = imageNamed(objectName);
   if (img) fillScreen(*img, runCalculations);
   return img;
+}
+
+void coverScreen(sy::ScreenImage& image) {
+  const float w = static_cast<float>(sy::Screen::width()), h = static_cast<float>(sy::Screen::height());
+  const sy::Rect r = image.screenRect();
+  if (r.width <= 0 || r.height <= 0) return;
+  if (r.x <= 0 && r.y <= 0 && r.xMax() >= w && r.yMax() >= h) return;
+  const float k = std::max(w / r.width, h / r.height);
+  const float nw = r.width * k, nh = r.height * k;
+  const sy::Rect& in = image.pixelInset;
+  image.pixelInset = {in.x + (w - nw) * 0.5f - r.x, in.y + (h - nh) * 0.5f - r.y, in.width + nw - r.width,
+                      in.height + nh - r.height};
 }
 
 void place(sy::GameObject& object, const sy::Vec3& position) { object.transform().setPosition(position); }

@@ -51,6 +51,10 @@ sy::ScreenImage* sizeToScreenWidth(const std::string& objectName, float ox = 0, 
 void fillScreen(sy::ScreenImage& image, bool runCalculations = true);
 sy::ScreenImage* fillScreen(const std::string& objectName, bool runCalculations = true);
 
+// Grows the image, keeping its shape and centred on the window, when its
+// rectangle leaves part of the window bare; one that covers it is left alone.
+void coverScreen(sy::ScreenImage& image);
+
 // --- placing ------------------------------------------------------------
 // Sets the world position (screen fractions and z) at once.
 void place(sy::GameObject& object, const sy::Vec3& position);

@@ -17,10 +17,17 @@ class Camera : public Component {
   Color backgroundColor = Color::hex(0x87b5e0);
   // Larger depth draws later (on top); the main camera is drawn first.
   float depth = 0.0f;
+  // On windows narrower than this aspect (width / height; 0: never) the
+  // vertical view widens so the sides seen stay those of a window that wide:
+  // a 3D menu keeps its tiles on a portrait screen.
+  float narrowestAspect = 0.0f;
 
   static Camera* main();
 
   float aspect() const;
+  // The vertical field of view drawn this frame: fieldOfView, widened as
+  // narrowestAspect asks (at most 150 degrees).
+  float viewFieldOfView() const;
   Mat4 viewMatrix() const;
   Mat4 projectionMatrix() const;
   // Ray from the camera through a screen point.

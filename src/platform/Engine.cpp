@@ -18,6 +18,7 @@ std::mt19937_64& rng() {
   static std::mt19937_64 r(12345);
   return r;
 }
+uint64_t gBaseSeed = 12345;
 }  // namespace
 
 int Screen::width() { return gScreenW; }
@@ -27,7 +28,19 @@ void Screen::setSize(int w, int h) {
   gScreenH = std::max(1, h);
 }
 
-void Random::seed(uint64_t s) { rng().seed(s); }
+void Random::seed(uint64_t s) {
+  gBaseSeed = s;
+  rng().seed(s);
+}
+uint64_t Random::baseSeed() { return gBaseSeed; }
+void Random::seedForScene(const std::string& scene) {
+  uint64_t h = 1469598103934665603ull ^ gBaseSeed;  // FNV-1a over the name
+  for (unsigned char c : scene) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  rng().seed(h);
+}
 float Random::value() { return std::uniform_real_distribution<float>(0.0f, 1.0f)(rng()); }
 float Random::range(float a, float b) {
   if (b < a) std::swap(a, b);
@@ -394,6 +407,7 @@ void Engine::runPhysics() {
   const double step = fixedDelta_;
   while (accumulator_ + kTimeSlack >= step && steps < kMaxPhysicsSteps) {
     inPhysics_ = true;
+    ++sceneSteps_;
     rebuildOrder();
     size_t n = order_.size();
     for (size_t i = 0; i < n; ++i) {
@@ -402,6 +416,7 @@ void Engine::runPhysics() {
     }
     if (hooks_.physicsStep) hooks_.physicsStep(fixedDelta_);
     inPhysics_ = false;
+    if (hooks_.stepped) hooks_.stepped();
     physicsTime_ += step;
     accumulator_ -= step;
     ++steps;
@@ -545,6 +560,7 @@ void Engine::reset() {
   pendingScene_.clear();
   packs_.clear();
   frame_ = 0;
+  sceneSteps_ = 0;
   time_ = realTime_ = sceneLoadTime_ = physicsTime_ = 0;
   delta_ = unscaledDelta_ = 0;
   timeScale_ = 1;

@@ -43,6 +43,9 @@ struct FrameHooks {
   std::function<void()> guiBegin;
   std::function<void()> guiEnd;
   std::function<void()> sceneUnloading;  // before the old scene's objects go
+  // The new scene's objects are in place, before any of their hooks run.
+  std::function<void()> sceneStarting;
+  std::function<void()> stepped;  // after each physics step and its contact hooks
 };
 
 class Engine {
@@ -145,6 +148,14 @@ class Engine {
   void setFixedDeltaTime(float s) { fixedDelta_ = s > 0 ? s : fixedDelta_; }
   double sceneLoadTime() const { return sceneLoadTime_; }
   bool inPhysicsStep() const { return inPhysics_; }
+  // Physics steps since the scene was loaded (the one running counts).
+  long sceneSteps() const { return sceneSteps_; }
+  // A recorded run starts at the clock it was recorded at (before the first
+  // scene is loaded): courses that move by the clock then move the same.
+  void setClock(double time, double realTime) {
+    time_ = time;
+    realTime_ = realTime;
+  }
 
   // Internal, for Component and GameObject.
   void structureChanged() { ++structureVersion_; }
@@ -214,6 +225,7 @@ class Engine {
   bool buildListLoaded_ = false;
   uint64_t lastId_ = 0;
   long frame_ = 0;
+  long sceneSteps_ = 0;
   bool inFrame_ = false, inPhysics_ = false, quitRequested_ = false;
   double time_ = 0, realTime_ = 0, sceneLoadTime_ = 0, physicsTime_ = 0;
   float delta_ = 0, unscaledDelta_ = 0, timeScale_ = 1, fixedDelta_ = 0.02f;
@@ -250,9 +262,13 @@ struct Screen {
   static void setSize(int w, int h);
 };
 
-// The game's random source, seeded by --seed.
+// The game's random source, seeded by --seed. Every scene load re-seeds it
+// from that seed and the scene's name, so a course draws the same numbers
+// however it was reached (a recorded run then plays back exactly).
 struct Random {
   static void seed(uint64_t s);
+  static uint64_t baseSeed();
+  static void seedForScene(const std::string& scene);
   // [0, 1]
   static float value();
   // [min, max] for floats.

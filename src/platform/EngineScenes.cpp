@@ -127,6 +127,12 @@ bool Engine::loadSceneFile(const std::string& name) {
   sceneName_ = name;
   packs_ = std::move(packs);
   sceneLoadTime_ = time_;
+  // A scene starts on a whole physics step and a fresh draw of random
+  // numbers, whatever ran before it: played back from its own load, a run
+  // steps exactly as it did.
+  sceneSteps_ = 0;
+  accumulator_ = 0;
+  Random::seedForScene(name);
   std::vector<GameObject*> added;
   for (auto& s : staged) {
     added.push_back(s.get());
@@ -135,6 +141,7 @@ bool Engine::loadSceneFile(const std::string& name) {
     roots_.push_back(std::move(s));
   }
   structureChanged();
+  if (hooks_.sceneStarting) hooks_.sceneStarting();
   // The whole scene is active before any of its hooks runs, so a creation
   // hook finds objects that come later in the file.
   for (GameObject* r : added) {

@@ -185,6 +185,13 @@ std::vector<std::string> Input::keysDown() {
   return v;
 }
 
+std::vector<std::string> Input::keysHeld() {
+  std::vector<std::string> v;
+  for (auto& [k, b] : st().keys)
+    if (b.held) v.push_back(k);
+  return v;
+}
+
 bool Input::anyKeyDown() {
   for (auto& [k, b] : st().keys)
     if (b.down) return true;

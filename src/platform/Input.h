@@ -87,6 +87,8 @@ class Input {
   static bool anyKeyDown();
   // The names of the keys that went down this frame (key remapping).
   static std::vector<std::string> keysDown();
+  // The names of the keys held now, in name order (a recorded run starts with them).
+  static std::vector<std::string> keysHeld();
 
   static bool getMouseButton(int button);
   static bool getMouseButtonDown(int button);

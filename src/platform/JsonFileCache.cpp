@@ -48,16 +48,22 @@ bool readWhole(const std::string& path, std::string& out) {
 JsonFileCache::Result JsonFileCache::get(const std::string& path) {
   struct stat st {};
   Stamp stamp;
-  if (::stat(path.c_str(), &st) == 0)
-    stamp = {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino),
-             static_cast<long long>(st.st_size), st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec,
-             st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (auto it = entries_.find(path); it != entries_.end()) {
+      sourceBytes_ -= it->second.bytes;
+      entries_.erase(it);
+    }
+    return {nullptr, true, {}, true};
+  }
+  stamp = {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino),
+           static_cast<long long>(st.st_size), st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec,
+           st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
   auto it = entries_.find(path);
-  if (it != entries_.end() && it->second.settled && it->second.stamp == stamp) return {it->second.parsed, false, {}};
+  if (it != entries_.end() && it->second.settled && it->second.stamp == stamp) return {it->second.parsed, false, {}, false};
   long long readAt = nowNs();
   ++reads_;
-  if (!readWhole(path, scratch_)) return {nullptr, true, {}};
-  bool settled = stamp.size >= 0 && std::max(stamp.mtimeNs, stamp.ctimeNs) < readAt - settleNs_;
+  if (!readWhole(path, scratch_)) return {nullptr, true, {}, false};
+  bool settled = std::max(stamp.mtimeNs, stamp.ctimeNs) < readAt - settleNs_;
   auto remember = [&](Entry& e) {
     e.stamp = stamp;
     e.settled = settled;
@@ -66,7 +72,7 @@ JsonFileCache::Result JsonFileCache::get(const std::string& path) {
   };
   if (it != entries_.end() && !it->second.settled && it->second.text == scratch_) {
     remember(it->second);
-    return {it->second.parsed, false, {}};
+    return {it->second.parsed, false, {}, false};
   }
   std::string perr;
   Value parsed = Value::parseJson(scratch_, &perr);
@@ -75,7 +81,7 @@ JsonFileCache::Result JsonFileCache::get(const std::string& path) {
     sourceBytes_ -= it->second.bytes;
     entries_.erase(it);
   }
-  if (!perr.empty()) return {nullptr, false, std::move(perr)};
+  if (!perr.empty()) return {nullptr, false, std::move(perr), false};
   if (sourceBytes_ + scratch_.size() > kMaxSourceBytes) clear();
   Entry& e = entries_[path];
   e.bytes = scratch_.size();
@@ -83,7 +89,7 @@ JsonFileCache::Result JsonFileCache::get(const std::string& path) {
   e.parsed = std::make_shared<const Value>(std::move(parsed));
   e.text.swap(scratch_);
   remember(e);
-  return {e.parsed, false, {}};
+  return {e.parsed, false, {}, false};
 }
 
 std::vector<std::string> JsonFileCache::paths() const {

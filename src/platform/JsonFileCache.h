@@ -31,9 +31,10 @@ class JsonFileCache {
   explicit JsonFileCache(long long settleNs = kSettleNs) : settleNs_(settleNs) {}
 
   struct Result {
-    std::shared_ptr<const Value> doc;  // null when unreadable or malformed
+    std::shared_ptr<const Value> doc;  // null when missing, unreadable or malformed
     bool unreadable = false;
     std::string parseError;
+    bool missing = false;  // no such file (with `unreadable`)
   };
   Result get(const std::string& path);
   void clear();

@@ -1,8 +1,11 @@
 #pragma once
-// Records the player's input while a scene plays, as a RunRecording with
-// frames counted from the scene's first frame, so the run can be played
-// again from a fresh start of that scene. Keeps, under the data directory,
-// the last finished run of each course and the best one:
+// Records each scene's run as it plays, as a RunRecording that starts at the
+// scene's load (frames counted from its first frame), so the run can be
+// played again from a fresh load of that scene: the input as it is applied,
+// the clock and the listed class-wide fields at the load, the pose of the
+// vehicle (the object tagged "Player") after every physics step, and the
+// save points it passed. Keeps, under the data directory, the last finished
+// run of each course and the best one:
 //
 //   <data dir>/recordings/<scene>.last.syrec
 //   <data dir>/recordings/<scene>.best.syrec
@@ -12,21 +15,26 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/Input.h"
 #include "platform/RunRecording.h"
 
 namespace sy {
 
-class RunRecorder : public InputSource {
+class RunRecorder {
  public:
-  // Starts observing input (one recorder per process). `vehicleField` is the
-  // class-wide field naming the chosen vehicle ("Class.field"), read when a
-  // scene starts.
+  // Starts recording (one recorder per process). `vehicleField` is the
+  // class-wide field naming the chosen vehicle ("Class.field"); the values of
+  // `startFields` are kept as each scene starts.
   static void install(const std::string& dataDir, std::uint64_t seed, double frameTime,
-                      const std::string& vehicleField);
+                      const std::string& vehicleField, const std::vector<std::string>& startFields = {});
   static void uninstall();
   static bool installed();
+
+  // The vehicle passed a save point: its first passing in this run of the
+  // scene is kept (with the step it happened in and the pose then).
+  static void savePointPassed(const std::string& name);
 
   // A finished run of the scene playing now: kept as the last run, and as
   // the best when `newBest`. Logs and returns false when it cannot be kept.
@@ -39,11 +47,13 @@ class RunRecorder : public InputSource {
   static std::string folder();
   static std::string bestPath(const std::string& course);
   static std::string lastPath(const std::string& course);
+  // Under `dataDir`, for readers that do not record (a replay's ghost).
+  static std::string bestPathIn(const std::string& dataDir, const std::string& course);
 
   // Lines in the scripted input's forms; empty for what has none (the wheel).
   static std::string lineFor(long frame, const InputEvent& e);
-
-  void feed(long frame) override;
+  // A class-wide field's value in the command line's text form.
+  static std::string fieldText(const std::string& name);
 };
 
 }  // namespace sy

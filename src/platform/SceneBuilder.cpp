@@ -121,18 +121,21 @@ std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const std
   // build, and parsed once while its file stays as it is.
   auto cached = templates_.find(t.asString());
   if (cached == templates_.end()) {
+    // The packs in force come first (while a scene builds, its own), then the
+    // shared templates; a missing candidate costs one failed status call.
     std::string path;
-    // Packs of the scene being built come first, then those of the live scene.
-    for (const auto& pack : packs_) {
-      std::string p = engine_.assetRoot() + "/packs/" + pack + "/" + t.asString() + ".json";
-      if (fileExists(p)) {
-        path = p;
-        break;
-      }
-    }
-    if (path.empty()) path = engine_.templateFile(t.asString());
-    if (path.empty()) return bad("object '" + where + "': no template '" + t.asString() + "'");
-    JsonFileCache::Result r = engine_.jsonFiles().get(path);
+    JsonFileCache::Result r;
+    auto tryFile = [&](std::string p) {
+      r = engine_.jsonFiles().get(p);
+      if (r.missing) return false;
+      path = std::move(p);
+      return true;
+    };
+    bool found = false;
+    for (const auto& pack : engine_.templatePacks())
+      if ((found = tryFile(engine_.assetRoot() + "/packs/" + pack + "/" + t.asString() + ".json"))) break;
+    if (!found) found = tryFile(engine_.assetRoot() + "/templates/" + t.asString() + ".json");
+    if (!found) return bad("object '" + where + "': no template '" + t.asString() + "'");
     if (r.unreadable) return bad("cannot read template " + path);
     if (!r.doc) return bad("template " + path + " is malformed: " + r.parseError);
     cached = templates_.emplace(t.asString(), ParsedTemplate{std::move(path), std::move(r.doc)}).first;

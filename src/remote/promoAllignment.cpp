@@ -11,7 +11,8 @@ void promoAllignment::start() {
     return;
   }
   promoAd.reset(image);
-  const int w = sy::Screen::width();
+  // Half the width of the frame the promotion lives in (the menu's landscape area).
+  const int w = static_cast<int>(promoAd->frameRect().width);
   promoAd->pixelInset = sy::Rect(0, 0, static_cast<float>(w / 2), static_cast<float>(w / 4));
 }
 

@@ -5,6 +5,7 @@
 #include "core/courseName.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/ScreenArea.h"
 #include "platform/Settings.h"
 
 int BikeTourList::openCourses(int storedUnlocked) {
@@ -40,20 +41,23 @@ sy::GuiStyle scaledTo(const sy::GuiStyle& s, int screenH) {
 }  // namespace
 
 void BikeTourList::onGUI() {
-  const int W = sy::Screen::width(), H = sy::Screen::height();
+  // Laid out in the landscape area: the same page on wide, 4:3 and portrait windows.
+  const sy::Rect a = sy::ScreenArea::gui(sy::ScreenFrame::Landscape);
+  const int W = static_cast<int>(a.width), H = static_cast<int>(a.height);
+  auto in = [&a](sy::Rect r) { return sy::Rect{a.x + r.x, a.y + r.y, r.width, r.height}; };
   const int open = openCourses(sy::Settings::getInt(course::bikeTourUnlockedKey()));
   const sy::GuiStyle card = scaledTo(cardStyle, H), locked = scaledTo(lockedStyle, H);
-  sy::Gui::label({0, H * 0.06f, static_cast<float>(W), H * 0.12f}, "BIKE TOUR", scaledTo(titleStyle, H));
+  sy::Gui::label(in({0, H * 0.06f, static_cast<float>(W), H * 0.12f}), "BIKE TOUR", scaledTo(titleStyle, H));
   for (int n = 1; n <= course::kBikeTourCourses; ++n) {
     const bool isOpen = n <= open;
     const std::string caption = isOpen ? std::to_string(n) : "LOCKED";
-    if (sy::Gui::button(cardRect(n, W, H), caption, isOpen ? card : locked)) choose(n);
+    if (sy::Gui::button(in(cardRect(n, W, H)), caption, isOpen ? card : locked)) choose(n);
   }
   // Sized by the height too, so the caption fits on narrow and wide screens alike.
   const float side = static_cast<float>(H) / 7;
   sy::GuiStyle back = card;
   back.fontSize = std::max(8, card.fontSize * 2 / 3);
-  if (sy::Gui::button({side * 0.3f, side * 0.3f, side * 1.9f, side * 0.8f}, "BACK", back))
+  if (sy::Gui::button(in({side * 0.3f, side * 0.3f, side * 1.9f, side * 0.8f}), "BACK", back))
     sy::Engine::get().loadScene(backScene);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Input.h"
+#include "platform/ScreenArea.h"
 
 SY_REGISTER(KeyBindingsPanel) {}
 
@@ -34,14 +35,16 @@ struct Geometry {
   float k, top, rowH, left, width;
 };
 
+// Below the settings page's icon row, in the landscape area the page lives in.
 Geometry geometry(int w, int h) {
-  const float W = static_cast<float>(w), H = static_cast<float>(h);
+  const sy::Rect a = sy::ScreenArea::gui(sy::ScreenFrame::Landscape, static_cast<float>(w), static_cast<float>(h));
+  const float W = a.width, H = a.height;
   Geometry g{};
   g.k = std::min(W / 1280.0f, H / 720.0f);
-  g.top = H * 0.665f;
+  g.top = a.y + H * 0.665f;
   g.rowH = H * 0.3f / 7.0f;  // title, five actions, a message line
   g.width = std::min(W * 0.9f, 820 * g.k);
-  g.left = (W - g.width) / 2;
+  g.left = a.x + (W - g.width) / 2;
   return g;
 }
 
@@ -79,7 +82,8 @@ void KeyBindingsPanel::update() {
 void KeyBindingsPanel::onGUI() {
   const int w = sy::Screen::width(), h = sy::Screen::height();
   const Geometry g = geometry(w, h);
-  const int fs = static_cast<int>(std::min(g.rowH * 0.6f, 26 * g.k));
+  // Never below 12 px: the rows stay readable on the small page of a portrait window.
+  const int fs = std::max(12, static_cast<int>(std::min(g.rowH * 0.6f, 26 * g.k)));
   // A plate of its own, so the rows read cleanly over whatever the page has there.
   sy::GuiStyle plate;
   plate.normal.fill = sy::Color(0.05f, 0.06f, 0.14f, 0.92f);

@@ -15,7 +15,10 @@ int ScaledText::scaledSize(int designSize, int screenW) {
 void ScaledText::start() {
   sy::ScreenText* t = gameObject().getComponent<sy::ScreenText>();
   if (!t) return;
-  const int w = static_cast<int>(sy::ScreenArea::of(t->frame).width);
+  // By the landscape area's width: in that frame it is the frame's own width;
+  // on the whole screen it is the short side's share of the 1280 x 720 page,
+  // so a corner caption neither swells at 21:9 nor overflows in portrait.
+  const int w = static_cast<int>(sy::ScreenArea::of(sy::ScreenFrame::Landscape).width);
   t->fontSize = scaledSize(t->effectiveFontSize(), w);
   const float k = static_cast<float>(w) / ScreenLayout::kPageRes;
   t->pixelOffset = {t->pixelOffset.x * k, t->pixelOffset.y * k};

@@ -1,7 +1,7 @@
 #pragma once
-// A screen text authored for the 1280-pixel design page: its font size and
-// pixel offset follow the width of its frame (screen or landscape area), as
-// the images around it do.
+// A screen text authored for the 1280 x 720 design page: its font size and
+// pixel offset follow the width of the window's landscape area (as the
+// images in that frame do): min(W / 1280, H / 720) of the authored size.
 
 #include "platform/TypeInfo.h"
 

@@ -22,8 +22,11 @@ sy::Rect SelectCar::prevRect(int w, int h) {
 void SelectCar::start() {
   sy::ScreenImage* img = ScreenLayout::imageNamed("back");
   backBg.reset(img);
-  const int w = sy::Screen::width();
-  if (img) img->pixelInset = {0, 0, static_cast<float>(w / 9), static_cast<float>(w / 16)};
+  // A ninth of the width of the frame the garage's overlays live in.
+  if (img) {
+    const int w = static_cast<int>(img->frameRect().width);
+    img->pixelInset = {0, 0, static_cast<float>(w / 9), static_cast<float>(w / 16)};
+  }
 }
 
 float SelectCar::stripX() const { return Bikes ? Bikes->transform().position().x : 0.0f; }
@@ -60,9 +63,12 @@ void SelectCar::MovementControl(sy::Vec2 p) {
 }
 
 void SelectCar::onGUI() {
-  const int w = sy::Screen::width(), h = sy::Screen::height();
-  if (clickCount < totalBikes - 1 && sy::Gui::button(nextRect(w, h), ">", next)) forward(0.5f);
-  if (clickCount > 0 && sy::Gui::button(prevRect(w, h), "<", prev)) back(0.5f);
+  // Laid into the landscape area, as the garage's other overlays are.
+  const sy::Rect a = sy::ScreenArea::gui(sy::ScreenFrame::Landscape);
+  const int w = static_cast<int>(a.width), h = static_cast<int>(a.height);
+  auto in = [&a](sy::Rect r) { return sy::Rect{a.x + r.x, a.y + r.y, r.width, r.height}; };
+  if (clickCount < totalBikes - 1 && sy::Gui::button(in(nextRect(w, h)), ">", next)) forward(0.5f);
+  if (clickCount > 0 && sy::Gui::button(in(prevRect(w, h)), "<", prev)) back(0.5f);
 }
 
 SY_REGISTER(SelectCar) {

@@ -37,7 +37,9 @@ void VehSelection::start() {
   for (sy::GameObject* o : sy::Engine::get().findAllWithTag("bikeround")) turntables_.emplace_back(o);
   if (LockBtn) LockBtn->setActive(false);
   if (LevelLockInfo) {
-    const int w = sy::Screen::width(), h = sy::Screen::height();
+    // By the frame the caption lives in (the garage's landscape area).
+    const sy::Rect f = sy::ScreenArea::of(LevelLockInfo->frame);
+    const int w = static_cast<int>(f.width), h = static_cast<int>(f.height);
     LevelLockInfo->pixelOffset = {static_cast<float>(w / 15), -static_cast<float>(h) / 80.0f};
     LevelLockInfo->fontSize = w / 50;
     LevelLockInfo->text = "";

@@ -15,6 +15,9 @@ sy::ScreenImage* placed(const char* name, const sy::Vec3* pos) {
 
 void setting::start() {
   dummymenu.reset(placed("dummymenu", &_inmenupos));
+  // A backdrop sized by the width rule leaves a window taller than the
+  // picture's shape (4:3, portrait) partly bare: then it covers it instead.
+  if (dummymenu) ScreenLayout::coverScreen(*dummymenu);
   settingsBg.reset(placed("settingsBG", nullptr));
   title.reset(placed("settingsTitle", &titlePos));
   Soundicon.reset(placed("soundicon", &_inSoundiconPos));

@@ -4,6 +4,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Gui.h"
+#include "platform/ScreenArea.h"
 
 SY_REGISTER(startLevels) { t.field("captions", &startLevels::captions); }
 
@@ -35,10 +36,12 @@ void startLevels::play(int i) {
 void startLevels::onGUI() {
   const int W = sy::Screen::width(), H = sy::Screen::height();
   const int n = static_cast<int>(captions.size());
-  // Captions grow with the screen like the buttons do.
-  auto sized = [H](const char* name, int share) {
+  // Captions grow with the screen like the buttons do, by the height of the
+  // 16:9 page the window holds, so they still fit the narrow cells of a portrait window.
+  const int pageH = static_cast<int>(sy::ScreenArea::of(sy::ScreenFrame::Landscape).height);
+  auto sized = [pageH](const char* name, int share) {
     sy::GuiStyle s = sy::Gui::style(name);
-    s.fontSize = std::max(11, H / share);
+    s.fontSize = std::max(11, pageH / share);
     return s;
   };
   const sy::GuiStyle cell = sized("classicCourse", 11), caption = sized("classicCaption", 34),

@@ -126,6 +126,34 @@ void Motorcycle_Controller::keyboardInput() {
   }
   if (Input::getKeyDown("down") || Input::getKey(pad1)) brake = true;
   else if (Input::getKeyUp("down")) brake = false;
+  padInput();
+}
+
+void Motorcycle_Controller::padInput() {
+  using sy::Input;
+  static const std::string a = "gamepad a", b = "gamepad b", padLeft = "gamepad dpad left",
+                           padRight = "gamepad dpad right";
+  const float stick = Input::getAxis("Left Stick X");
+  const bool drive = Input::getAxis("Right Trigger") > 0.3f || Input::getKey(a);
+  const bool stop = Input::getAxis("Left Trigger") > 0.3f || Input::getKey(b);
+  const bool leanLeft = stick <= -0.5f || Input::getKey(padLeft);
+  const bool leanRight = stick >= 0.5f || Input::getKey(padRight);
+  // A change acts as a key would; letting go leaves a held key in charge.
+  if (drive != padDrive_) {
+    if (drive) {
+      accelerate = true;
+      startRoutine("speedup");
+    } else if (!Input::getKey("up")) {
+      accelerate = false;
+    }
+  }
+  if (stop != padBrake_) brake = stop || Input::getKey("down");
+  if (leanLeft != padLeft_) left = leanLeft || Input::getKey("left");
+  if (leanRight != padRight_) right = leanRight || Input::getKey("right");
+  padDrive_ = drive;
+  padBrake_ = stop;
+  padLeft_ = leanLeft;
+  padRight_ = leanRight;
 }
 
 void Motorcycle_Controller::turnAround() {

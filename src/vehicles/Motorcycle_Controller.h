@@ -94,8 +94,12 @@ class Motorcycle_Controller : public sy::Component {
   static int probeMask();
 
  private:
+  // The pad's drive, brake and lean as last seen, so that like keys they act
+  // when pressed and let go.
+  bool padDrive_ = false, padBrake_ = false, padLeft_ = false, padRight_ = false;
   void touchInput();
   void keyboardInput();
+  void padInput();
   void checkRunEnd();
   void endRun();
   void applyEffects(const StepEffects& fx);

@@ -59,12 +59,13 @@ class FairRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  GameRun drive(const std::string& script, const std::string& scene, const std::string& extra = "") {
+  GameRun drive(const std::string& script, const std::string& scene, const std::string& extra = "",
+               const std::string& assets = std::string(STUNTYARD_SOURCE_DIR) + "/assets") {
     GameRun r;
     const std::string tag = std::to_string(runs_++);
     const fs::path dump = dir_ / ("dump" + tag), log = dir_ / ("log" + tag);
     testsupport::Process p = testsupport::runCommand(
-        testsupport::gameCommand(std::string(STUNTYARD_SOURCE_DIR) + "/assets") + " --headless --quiet --scene " +
+        testsupport::gameCommand(assets) + " --headless --quiet --scene " +
         scene + " --data-dir '" + (dir_ / ("data" + tag)).string() + "' --input '" + STUNTYARD_SOURCE_DIR +
         "/tests/scripts/" + script + "' --dump '" + dump.string() + "' --log '" + log.string() + "' " + extra);
     r.code = p.code;
@@ -102,9 +103,9 @@ TEST_F(FairRun, RetryFromThePausePanelIsRatedByItsOwnTime) {
   EXPECT_EQ(r.dump["settings"].value("Score", -1), 1000);
 }
 
-// Every other way of starting a course again is a new run on a clock of its
-// own too: each time a run is rated by is about what a clean run takes, never
-// with the time before the restart added.
+// Every other way of starting a course again, or the next one, is a new run
+// on a clock of its own too: each time a run is rated by is about what a
+// clean run takes, never with the time before added.
 TEST_F(FairRun, EveryRestartIsTimedOnItsOwnClock) {
   const std::regex rated(R"(_totalSecs\+{6}(\d+)Sec(\d+))"), classic(R"(bikemove: finish after ([\d.]+) s.*)");
   struct Case {
@@ -120,6 +121,8 @@ TEST_F(FairRun, EveryRestartIsTimedOnItsOwnClock) {
       {"career, level-complete replay", "Level1", "career1_replay.txt", false, 2, 20, 30},
       {"bike tour, level-complete replay", "Stunt1", "biketour1_replay.txt", false, 2, 5, 15},
       {"classic, reset after a fall at 0:05", "LEVEL1", "classic_reset_finish.txt", true, 1, 10, 15},
+      {"bike tour, the next course", "Stunt1", "biketour1_next_on.txt", false, 2, 5, 15},
+      {"classic, the next course", "LEVEL1", "classic_next_on.txt", true, 2, 10, 17},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -207,6 +210,45 @@ TEST_F(FairRun, AFlipCountsOnlyWhenTheRunGoesOn) {
   EXPECT_GT(stunts[0].frame, clean.lines("flip ").front().frame);
 }
 
+TEST_F(FairRun, ARoofLandingAfterAFlipShowsNoFlip) {
+  // The shipped assets, with VelkLevel-1's start point 90 units up: a drop
+  // long enough for a flip and a half.
+  const fs::path shipped = fs::path(STUNTYARD_SOURCE_DIR) / "assets", assets = dir_ / "assets";
+  fs::create_directories(assets / "scenes");
+  for (const auto& e : fs::directory_iterator(shipped))
+    if (e.path().filename() != "scenes") fs::create_directory_symlink(e.path(), assets / e.path().filename());
+  for (const auto& e : fs::directory_iterator(shipped / "scenes"))
+    if (e.path().filename() != "VelkLevel-1.json") fs::create_symlink(e.path(), assets / "scenes" / e.path().filename());
+  std::ifstream in(shipped / "scenes" / "VelkLevel-1.json");
+  nlohmann::json course = nlohmann::json::parse(in, nullptr, true, true);
+  bool raised = false;
+  for (auto& o : course["objects"])
+    if (o["name"] == "playerPoint") {
+      o["position"] = {0, 90, 20};
+      raised = true;
+    }
+  ASSERT_TRUE(raised) << "VelkLevel-1 has no playerPoint at the top level";
+  std::ofstream(assets / "scenes" / "VelkLevel-1.json") << course.dump(1);
+
+  GameRun r = drive("velk1_drop_flip_roof.txt", "VelkLevel-1", "", assets.string());
+  ASSERT_EQ(r.code, 0) << r.out;
+  ASSERT_TRUE(r.dump.is_object()) << r.out;
+  auto flips = r.lines("flip "), falls = r.lines("count");
+  ASSERT_EQ(flips.size(), 1u) << "a full turn in the air";
+  ASSERT_FALSE(falls.empty()) << "the driver was thrown";
+  EXPECT_GT(falls.front().frame, flips.front().frame) << "thrown on landing, after the flip";
+  EXPECT_TRUE(r.lines("stunt ").empty());
+  // Between the flip and the landing, and after it, the flip text stays empty.
+  const long between = (flips.front().frame + falls.front().frame) / 2;
+  GameRun inAir = drive("velk1_drop_flip_roof.txt", "VelkLevel-1", "--frames " + std::to_string(between), assets.string());
+  for (const GameRun* run : {&inAir, &r}) {
+    ASSERT_TRUE(run->dump.is_object()) << run->out;
+    const nlohmann::json* text = run->object("name", "TextOnFlip");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ((*text)["text"], "");
+  }
+}
+
 TEST_F(FairRun, GamepadTriggerDrivesEscapePausesAndWDrivesOn) {
   auto truckZ = [](const GameRun& r) {
     const nlohmann::json* t = r.object("tag", "Player");
@@ -249,6 +291,17 @@ TEST_F(FairRun, APadsStartPausesAndResumesEveryKindOfCourse) {
       EXPECT_NE(paused.object("name", "Resume"), nullptr) << "the overlay's panel is up";
       EXPECT_EQ(resumed.object("name", "Resume"), nullptr);
     }
+  }
+}
+
+TEST_F(FairRun, TheCareerAndTheBikeTourRideOnThePadsTrigger) {
+  for (const char* scene : {"Level1", "Stunt1"}) {
+    SCOPED_TRACE(scene);
+    GameRun r = drive("pad_ride.txt", scene);
+    ASSERT_TRUE(r.dump.is_object()) << r.out;
+    const nlohmann::json* v = r.object("tag", "Player");
+    ASSERT_NE(v, nullptr);
+    EXPECT_GT((*v)["position"][0].get<double>(), 20.0) << "ridden off the start on the trigger alone";
   }
 }
 

@@ -120,7 +120,7 @@ TEST_F(ReplayRun, RefusedRecordingsSayWhyAndAreKeptAside) {
     std::string text;
     const char* reason;
   } cases[] = {
-      {"version", reseal(good, "recording 1\n", "recording 9\n"), "format version 9"},
+      {"version", reseal(good, "recording 2\n", "recording 9\n"), "format version 9"},
       {"truncated", good.substr(0, good.size() * 2 / 3), "truncated"},
       {"scene", reseal(good, "scene VelkLevel-1", "scene VelkLevel-99"), "does not exist"},
       {"vehicle", reseal(good, "vehicle truck1", "vehicle tank"), "vehicle 'tank'"},

@@ -293,6 +293,43 @@ TEST_F(BikeTest, LeanKeysFollowPressAndRelease) {
   EXPECT_FALSE(bike->brake);
 }
 
+TEST_F(BikeTest, PadDrivesBrakesAndLeansLikeTheKeys) {
+  MC* bike = load("Level3");
+  ASSERT_NE(bike, nullptr);
+  auto axis = [](const char* name, float v) {
+    sy::InputEvent e;
+    e.type = sy::InputEvent::Type::Axis;
+    e.name = name;
+    e.value = v;
+    sy::Input::queue(e);
+  };
+  struct Flags {
+    bool accelerate, brake, left, right;
+    bool operator==(const Flags&) const = default;
+  };
+  auto flags = [&] { return Flags{bike->accelerate, bike->brake, bike->left, bike->right}; };
+  axis("Right Trigger", 1);
+  axis("Left Stick X", -0.8f);
+  steps(1);
+  EXPECT_EQ(flags(), (Flags{true, false, true, false})) << "trigger drives, stick leans back";
+  axis("Right Trigger", 0.1f);  // eased off past the dead band
+  axis("Left Stick X", 0);
+  key(sy::InputEvent::Type::KeyDown, "gamepad b");
+  key(sy::InputEvent::Type::KeyDown, "gamepad dpad right");
+  steps(1);
+  EXPECT_EQ(flags(), (Flags{false, true, false, true}));
+  // Let go of the pad while the keys are held: the keys keep their flags.
+  key(sy::InputEvent::Type::KeyDown, "down");
+  steps(1);
+  key(sy::InputEvent::Type::KeyUp, "gamepad b");
+  key(sy::InputEvent::Type::KeyUp, "gamepad dpad right");
+  steps(1);
+  EXPECT_EQ(flags(), (Flags{false, true, false, false}));
+  key(sy::InputEvent::Type::KeyDown, "gamepad a");
+  steps(1);
+  EXPECT_TRUE(bike->accelerate);
+}
+
 TEST_F(BikeTest, TurnAroundFlipsDirectionAndMirrorsX) {
   MC* bike = load("Level3");
   ASSERT_NE(bike, nullptr);

@@ -110,7 +110,14 @@ TEST_F(CourseTimerHudRun, ShownFromTheEndOfTheIntro) {
 
   frames(10);
   EXPECT_FALSE(CourseTimerHud::visible());
-  EXPECT_EQ(sy::Gui::lastPassStats().texts, 0) << "the skip button has no caption, the timer waits";
+  EXPECT_EQ(sy::Gui::lastPassStats().texts, 1) << "the keys hint; the skip button has no caption, the timer waits";
+  sy::Time::setTimeScale(0);  // paused in the intro: no hint, no skip under the panel
+  frames(1);
+  EXPECT_EQ(sy::Gui::lastPassStats().texts, 0);
+  tap(guiCentre(camer::skipRect(1280, 720)));
+  EXPECT_EQ(camer::gameActive, 0) << "skipped under the pause panel";
+  sy::Time::setTimeScale(1);
+  frames(1);
   tap(guiCentre(camer::skipRect(1280, 720)));
   frames(1);
   EXPECT_TRUE(CourseTimerHud::visible());

@@ -146,6 +146,30 @@ TEST_F(LayoutTest, InTheLandscapeFrameSizingFollowsTheAreaAndBackdropsStillCover
   }
 }
 
+TEST_F(LayoutTest, CoverGrowsABackdropThatLeavesTheWindowBareKeepingItsShape) {
+  struct Case {
+    int w, h;
+    Rect before, after;  // the rectangle on screen
+  } cases[] = {
+      {1280, 720, {0, 0, 1280, 800}, {0, 0, 1280, 800}},        // covers already: left alone
+      {720, 1280, {0, 0, 720, 450}, {-664, 0, 2048, 1280}},     // portrait: grows by the height, centred
+      {1024, 768, {0, 0, 1024, 640}, {-102.4f, 0, 1228.8f, 768}},
+      {800, 480, {100, 0, 400, 480}, {0, -240, 800, 960}},      // too narrow: grows by the width
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    sy::Engine::get().reset();
+    sy::Screen::setSize(c.w, c.h);
+    sy::ScreenImage* bg = image("bg", {0.25f, 0, 0}, {c.before.x - 0.25f * c.w, c.before.y, c.before.width, c.before.height});
+    ScreenLayout::coverScreen(*bg);
+    const Rect r = bg->screenRect();
+    EXPECT_NEAR(r.x, c.after.x, 0.01f);
+    EXPECT_NEAR(r.y, c.after.y, 0.01f);
+    EXPECT_NEAR(r.width, c.after.width, 0.01f);
+    EXPECT_NEAR(r.height, c.after.height, 0.01f);
+  }
+}
+
 TEST_F(LayoutTest, LeftAndBottomEdgesHitRightAndTopDoNot) {
   // 800 x 600: left = 0.25 * 800 + 10 = 210, bottom = 0.5 * 600 + 20 = 320.
   sy::ScreenImage* img = image("btn", {0.25f, 0.5f, 1}, {10, 20, 100, 50});

@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "platform/RunRecorder.h"
@@ -26,9 +28,30 @@ RunRecording sample() {
   r.frameTime = 1.0 / 60.0;
   r.frames = 2260;
   r.finishSeconds = 29;
+  r.startTime = 12.116666666666667;
+  r.startRealTime = 13.25;
+  r.held = {"up", "page up"};
+  r.fields = {{"camer.savePoint1", "true"}, {"BodyTriggerCs.SavedPos", "1.5,-2,300.25"}, {"Levels.levelname", ""}};
   r.input = {"5 pointer down 0 973 588", "6 pointer up 0 973 588", "6 key down up", "2200 key up up",
              "2201 axis Left Stick X -0.25"};
+  // A short drive along z, tipping as it goes; odd floats on purpose.
+  r.firstPoseStep = 2;
+  for (int i = 0; i < 6; ++i) {
+    const float a = 0.1f * static_cast<float>(i);
+    r.poses.push_back({{300.1f, 1.0f / 3.0f, -0.7f * static_cast<float>(i)}, {std::sin(a), 0, 0, std::cos(a)}});
+  }
+  r.savePoints = {{"SavePoint", 4, 5, 0.06666666666666667, RunRecording::poseChecksum(r.poses[2])},
+                  {"SavePoint2", 7, 9, 0.15, RunRecording::poseChecksum(r.poses[5])}};
   return r;
+}
+
+// The hex words of a float, as the pose lines hold them.
+std::string bits(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  char buf[9];
+  std::snprintf(buf, sizeof buf, "%08x", b);
+  return buf;
 }
 
 // The text with its checksum line made right again, as a careful forger would.
@@ -58,6 +81,31 @@ TEST(RunRecording, TextReadsBackTheSame) {
   EXPECT_EQ(back.input, r.input);
   EXPECT_EQ(back.vehicle, "truck2");
   EXPECT_EQ(back.finishSeconds, 29);
+  EXPECT_EQ(back.startTime, r.startTime);
+  EXPECT_EQ(back.startRealTime, r.startRealTime);
+  EXPECT_EQ(back.fields, r.fields);
+  EXPECT_EQ(back.held, r.held);
+  EXPECT_EQ(back.poses, r.poses);  // bit for bit: a ghost stands where the run stood
+  EXPECT_EQ(back.savePoints, r.savePoints);
+  EXPECT_EQ(back.firstPoseStep, 2);
+}
+
+TEST(RunRecording, PosesAndSavePointsAreFoundByStepAndName) {
+  const RunRecording r = sample();
+  EXPECT_EQ(r.poseAt(1), nullptr) << "before the vehicle was there";
+  ASSERT_NE(r.poseAt(2), nullptr);
+  EXPECT_EQ(*r.poseAt(2), r.poses[0]);
+  EXPECT_EQ(*r.poseAt(7), r.poses[5]);
+  EXPECT_EQ(r.poseAt(8), nullptr) << "past the run";
+  EXPECT_EQ(r.lastPoseStep(), 7);
+  ASSERT_NE(r.savePoint("SavePoint2"), nullptr);
+  EXPECT_EQ(r.savePoint("SavePoint2")->step, 7);
+  EXPECT_EQ(r.savePoint("SavePoint2", 1), nullptr);
+  EXPECT_EQ(r.savePoint("SavePoint1"), nullptr);
+  // The checksum is of the pose's bits: a pose a hair away sums differently.
+  RunRecording::Pose p = r.poses[2];
+  p.position.y = std::nextafter(p.position.y, 1.0f);
+  EXPECT_NE(RunRecording::poseChecksum(p), r.savePoints[0].poseSum);
 }
 
 TEST(RunRecording, DamagedOrForeignTextIsRefusedWithItsReason) {
@@ -71,8 +119,10 @@ TEST(RunRecording, DamagedOrForeignTextIsRefusedWithItsReason) {
       {"cut short", [&] { return good.substr(0, good.size() / 2); }, "truncated"},
       {"last byte gone", [&] { return good.substr(0, good.size() - 1); }, "truncated"},
       {"empty", [] { return std::string(); }, "not a stuntyard recording"},
-      {"another format version", [&] { return resealed(replaced(good, "recording 1", "recording 2")); },
-       "format version 2"},
+      {"another format version", [&] { return resealed(replaced(good, "recording 2", "recording 3")); },
+       "format version 3"},
+      {"the first format", [&] { return resealed(replaced(good, "recording 2", "recording 1")); },
+       "format version 1, this build reads version 2"},
       {"hand-edited input", [&] { return replaced(good, "2200 key up up", "2100 key up up"); }, "checksum"},
       {"another build", [&] { return resealed(replaced(good, "build " + sample().build, "build 0.0.1-old")); },
        "made by build 0.0.1-old"},
@@ -87,6 +137,33 @@ TEST(RunRecording, DamagedOrForeignTextIsRefusedWithItsReason) {
       {"zero frame time", [&] { return resealed(replaced(good, "frame-time 0.", "frame-time -0.")); },
        "frame time"},
       {"oversized", [&] { return good + std::string(RunRecording::kMaxBytes, '#'); }, "too large"},
+      {"poses counted short", [&] { return resealed(replaced(good, "poses 2 6", "poses 2 5")); }, "more lines"},
+      {"poses counted long", [&] { return resealed(replaced(good, "poses 2 6", "poses 2 7")); }, "bad pose line"},
+      {"more poses than steps", [&] { return resealed(replaced(good, "poses 2 6", "poses 11301 6")); },
+       "bad poses count"},
+      {"pose section cut", [&] { return resealed(replaced(good, "\n" + bits(300.1f), "\n" + bits(300.1f).substr(0, 5))); },
+       "bad pose line"},
+      {"non-finite position", [&] { return resealed(replaced(good, bits(300.1f), "7fc00000")); }, "bad pose line"},
+      {"infinite rotation", [&] { return resealed(replaced(good, " " + bits(1.0f) + "\n", " 7f800000\n")); },
+       "bad pose line"},
+      {"not a rotation", [&] { return resealed(replaced(good, " " + bits(1.0f) + "\n", " " + bits(2.0f) + "\n")); },
+       "bad pose line"},
+      {"far off the course", [&] { return resealed(replaced(good, bits(300.1f), bits(3e7f))); }, "bad pose line"},
+      {"pose moved under its save point",
+       [&] { return resealed(replaced(good, bits(-1.4f), bits(-1.5f))); }, "does not match its pose"},
+      {"save point count off", [&] { return resealed(replaced(good, "savepoints 2", "savepoints 3")); },
+       "bad save point line"},
+      {"save point past the last frame",
+       [&] { return resealed(replaced(good, "SavePoint2 7 9", "SavePoint2 7 9999")); }, "bad save point line"},
+      {"save point named a path",
+       [&] { return resealed(replaced(good, "SavePoint2 7", "../x 7")); }, "bad save point line"},
+      {"held keys counted long", [&] { return resealed(replaced(good, "held 2", "held 3")); }, "bad input count"},
+      {"a held key with a control byte", [&] { return resealed(replaced(good, "\npage up\n", "\npage\tup\n")); },
+       "bad held key"},
+      {"field naming no class", [&] { return resealed(replaced(good, "camer.savePoint1", "savePoint1")); },
+       "bad field line"},
+      {"bad start time", [&] { return resealed(replaced(good, "start-time 12.", "start-time nan")); },
+       "bad start time"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

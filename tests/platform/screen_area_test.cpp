@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/ScreenArea.h"
 #include "platform/ScreenImage.h"
@@ -111,5 +114,43 @@ INSTANTIATE_TEST_SUITE_P(Windows, LandscapeFrame, ::testing::ValuesIn(kAreas),
                            return std::to_string(static_cast<int>(i.param.w)) + "x" +
                                   std::to_string(static_cast<int>(i.param.h));
                          });
+
+}  // namespace
+
+namespace {
+
+// On windows narrower than the camera's narrowest aspect the view widens, so
+// the sides seen are those of that aspect; wider windows see the authored view.
+TEST(CameraNarrowestAspect, KeepsTheSidesOfTheNarrowestView) {
+  const struct {
+    int w, h;
+    float narrowest;
+    bool widened;
+  } cases[] = {{1280, 720, 16.0f / 9, false}, {2560, 1080, 16.0f / 9, false}, {1024, 768, 16.0f / 9, true},
+               {720, 1280, 16.0f / 9, true},  {720, 1280, 0, false},          {720, 1280, 4.0f / 3, true}};
+  sy::Engine::get().reset();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " narrowest " + std::to_string(c.narrowest));
+    sy::Screen::setSize(c.w, c.h);
+    sy::GameObject* o = sy::Engine::get().createObject("cam");
+    auto* cam = o->addComponent<sy::Camera>();
+    cam->fieldOfView = 50;
+    cam->narrowestAspect = c.narrowest;
+    EXPECT_EQ(cam->viewFieldOfView() > 50.001f, c.widened);
+    // The right edge of the narrowest view, 10 ahead.
+    const float half = std::tan(25 * 3.14159265f / 180);
+    const float shown = c.widened ? c.narrowest : static_cast<float>(c.w) / c.h;
+    const sy::Vec3 edge(half * shown * 10, 0, 10);
+    const sy::Vec3 p = cam->worldToScreenPoint(edge);
+    EXPECT_NEAR(p.x, static_cast<float>(c.w), 0.5f);
+    // Rays and projection agree.
+    const sy::Ray r = cam->screenPointToRay({p.x, p.y});
+    EXPECT_NEAR(r.direction.x / r.direction.z, edge.x / edge.z, 1e-4f);
+    EXPECT_EQ(sy::Mat4::perspective(cam->viewFieldOfView(), cam->aspect(), cam->nearClip, cam->farClip).m[5],
+              cam->projectionMatrix().m[5]);
+    sy::Engine::get().destroyImmediate(o);
+  }
+  sy::Screen::setSize(1280, 720);
+}
 
 }  // namespace

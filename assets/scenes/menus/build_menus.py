@@ -2,10 +2,13 @@
 """Writes the screens between the courses: gameConfigs, Menu, the loading
 screens, the course lists, the garages and Settings, into assets/scenes/.
 
-Screen images are authored for the 1280-pixel design page and sized to the
-screen width at run time (ScaledImage, or the screen's own component), so
-their vertical share grows on wide screens: every screen keeps its stack of
-images under about 75 % of the page height so it still fits at 21:9.
+Screen images and texts are authored for the 1280 x 720 design page and live
+in the landscape frame: the largest 16:9 area centred on the window, whose
+width the sizing follows (ScaledImage, ScaledText, or the screen's own
+component). A screen keeps its shape on 21:9, 4:3 and portrait windows, with
+free bands beside or above and below it; backdrops cover the whole window.
+The cameras keep the 3D scenery's sides at least as wide as a 16:9 window's
+(narrowestAspect), so 2D overlays stay over the 3D things they belong to.
 
 Run from anywhere: python3 assets/scenes/menus/build_menus.py
 """
@@ -28,8 +31,23 @@ def write(name, objects, note, packs=None):
         f.write(header + json.dumps(scene, indent=1) + "\n")
 
 
-def image(name, pos, size, texture=None, color=WHITE, scaled=True, extra=None, active=True, children=None):
+LANDSCAPE = 16 / 9
+
+
+def screen_image(texture, size, color=WHITE, frame="landscape"):
     comp = {"type": "ScreenImage", "pixelInset": [0, 0, size[0], size[1]], "color": color}
+    if texture:
+        comp["texture"] = texture
+    if frame != "screen":
+        comp["frame"] = frame
+    return comp
+
+
+def image(name, pos, size, texture=None, color=WHITE, scaled=True, extra=None, active=True, children=None,
+          frame="landscape"):
+    comp = {"type": "ScreenImage", "pixelInset": [0, 0, size[0], size[1]], "color": color}
+    if frame != "screen":
+        comp["frame"] = frame
     if texture:
         comp["texture"] = texture
     comps = [comp]
@@ -45,7 +63,8 @@ def image(name, pos, size, texture=None, color=WHITE, scaled=True, extra=None, a
 
 
 def backdrop(name, texture, z=0):
-    return image(name, [0, 0, z], [1280, 720], texture, scaled=False, extra=[{"type": "ScaledImage", "fill": True}])
+    return image(name, [0, 0, z], [1280, 720], texture, scaled=False, extra=[{"type": "ScaledImage", "fill": True}],
+                 frame="screen")
 
 
 def link(name, pos, size, texture, scene, through="", placement=""):
@@ -67,14 +86,15 @@ def button(name, pos, size, texture, target, message, argument=None):
 def text(name, pos, size, value="", color="#ffffff", anchor="MiddleCenter", active=True):
     o = {"name": name, "position": pos, "scale": [0, 0, 1],
          "components": [{"type": "ScreenText", "text": value, "font": "DejaVuSans-Bold", "fontSize": size,
-                         "color": color, "anchor": anchor}, {"type": "ScaledText"}]}
+                         "color": color, "anchor": anchor, "frame": "landscape"}, {"type": "ScaledText"}]}
     if not active:
         o["active"] = False
     return o
 
 
 def camera(pos=(0, 1, -10), rot=(0, 0, 0), colour=(0.07, 0.09, 0.2, 1), extra=None):
-    comps = [{"type": "Camera", "backgroundColor": list(colour)}, {"type": "AudioListener"}]
+    comps = [{"type": "Camera", "backgroundColor": list(colour), "narrowestAspect": round(LANDSCAPE, 4)},
+             {"type": "AudioListener"}]
     comps += extra or []
     return {"name": "Main Camera", "tag": "MainCamera", "position": list(pos), "rotation": list(rot),
             "components": comps}
@@ -263,27 +283,36 @@ def home_link(target="Menu", through="", pos=(0.02, 0.83, 3)):
     return link("Home", list(pos), [96, 96], "menu/btn_home", target, through)
 
 
+# Pages stand this many frame widths apart, so the neighbours of the page
+# shown stay out of the free bands beside the landscape area of a wide window.
+PAGE_GAP = 2
+
+
 def pager(name, step, pages):
-    """A page holder under a parent that maps `step` units to one screen width."""
-    return {"name": name + "Pages", "scale": [1.0 / step, 1, 1], "children": [
+    """A page holder under a parent that maps `step` units to PAGE_GAP frame widths."""
+    return {"name": name + "Pages", "scale": [PAGE_GAP / step, 1, 1], "children": [
         {"name": name, "position": [0, 0, 0], "children": pages}]}
+
+
+def page_x(page, fraction, step):
+    """Local x of a point `fraction` of the frame across page `page`, under pager()."""
+    return page * step + fraction * step / PAGE_GAP
 
 
 def select_level():
     tiles = []
     for n in range(1, 11):
         page, slot = (n - 1) // 3, (n - 1) % 3
-        x = page * 2000 + (0.2 + slot * 0.22) * 2000
+        x = page_x(page, 0.2 + slot * 0.22, 2000)
         kids = []
         tile = {"name": "Level%d" % n, "position": [x, 0.38, 2], "scale": [0, 0, 1],
-                "components": [{"type": "ScreenImage", "texture": "menu/tile_%d" % n, "pixelInset": [0, 0, 170, 170],
-                                "color": WHITE}, {"type": "ScaledImage"},
+                "components": [screen_image("menu/tile_%d" % n, [170, 170]), {"type": "ScaledImage"},
                                {"type": "ImageButton", "target": {"ref": "LevelList"}, "message": "Level%d" % n}]}
         tiles.append(tile)
         if n >= 2:
-            tiles.append({"name": "Lock%d" % n, "position": [x + 0.09 * 2000, 0.36, 3], "scale": [0, 0, 1],
-                          "components": [{"type": "ScreenImage", "texture": "menu/lock", "pixelInset": [0, 0, 64, 64],
-                                          "color": WHITE}, {"type": "ScaledImage"}]})
+            tiles.append({"name": "Lock%d" % n, "position": [page_x(page, 0.2 + slot * 0.22 + 0.09, 2000), 0.36, 3],
+                          "scale": [0, 0, 1],
+                          "components": [screen_image("menu/lock", [64, 64]), {"type": "ScaledImage"}]})
     objs = [camera(), backdrop("listBg", "menu/listbg"),
             image("listTitle", [0.3, 0.78, 2], [520, 110], "menu/title_career"),
             pager("Levels", 2000, tiles),
@@ -302,16 +331,15 @@ def level_list():
     tiles = []
     for n in range(1, 21):
         page, slot = (n - 1) // 5, (n - 1) % 5
-        x = page * 1900 + (0.12 + slot * 0.16) * 1900
+        x = page_x(page, 0.12 + slot * 0.16, 1900)
         tiles.append({"name": "Course%d" % n, "position": [x, 0.36, 2], "scale": [0, 0, 1],
-                      "components": [{"type": "ScreenImage", "texture": "menu/tile_%d" % n,
-                                      "pixelInset": [0, 0, 150, 150], "color": WHITE}, {"type": "ScaledImage"},
+                      "components": [screen_image("menu/tile_%d" % n, [150, 150]), {"type": "ScaledImage"},
                                      {"type": "ImageButton", "target": {"ref": "CourseButtons"},
                                       "message": "Level%d" % n}]})
         if n >= 2:
-            tiles.append({"name": "LLock%d" % n, "position": [x + 0.075 * 1900, 0.34, 3], "scale": [0, 0, 1],
-                          "components": [{"type": "ScreenImage", "texture": "menu/lock",
-                                          "pixelInset": [0, 0, 56, 56], "color": WHITE}, {"type": "ScaledImage"}]})
+            tiles.append({"name": "LLock%d" % n, "position": [page_x(page, 0.12 + slot * 0.16 + 0.075, 1900), 0.34, 3],
+                          "scale": [0, 0, 1],
+                          "components": [screen_image("menu/lock", [56, 56]), {"type": "ScaledImage"}]})
     write("LevelList", [
         camera(), backdrop("listBg", "menu/listbg"),
         image("listTitle", [0.3, 0.78, 2], [520, 110], "menu/title_courses"),
@@ -449,20 +477,18 @@ def settings():
         camera(),
         # Sized by the settings screen itself.
         # Authored a little taller than the page so screens narrower than 16:9 stay covered.
-        image("dummymenu", [0, 0, 1], [1280, 800], "menu/background", scaled=False),
+        image("dummymenu", [0, 0, 1], [1280, 800], "menu/background", scaled=False, frame="screen"),
         image("settingsBG", [0.25, 0.2, 1.5], [640, 360], "menu/panel", color=[1, 1, 1, 0], scaled=False),
         {"name": "settingsTitle", "position": [0.305, 0.73, 2], "scale": [0.05, 0.05, 1],
-         "components": [{"type": "ScreenImage", "texture": "menu/title_settings", "pixelInset": [0, 0, 500, 107],
-                         "color": [1, 1, 1, 0]}]},
+         "components": [screen_image("menu/title_settings", [500, 107], [1, 1, 1, 0])]},
         {"name": "soundicon", "position": [-1, 0.07, 2], "scale": [0, 0, 1],
-         "components": [{"type": "ScreenImage", "texture": "menu/sound_on", "pixelInset": [0, 0, 150, 150],
-                         "color": WHITE},
+         "components": [screen_image("menu/sound_on", [150, 150]),
                         {"type": "mute", "muteTex": "menu/sound_on", "unMuteTex": "menu/sound_off"}]},
         {"name": "home_button", "position": [-1, 0.07, 2], "scale": [0, 0, 1],
-         "components": [{"type": "ScreenImage", "texture": "menu/btn_home_big", "pixelInset": [0, 0, 150, 150],
-                         "color": WHITE}]},
+         "components": [screen_image("menu/btn_home_big", [150, 150])]},
         {"name": "Settings", "components": [{"type": "setting"}]},
         {"name": "KeyBindings", "components": [{"type": "KeyBindingsPanel"}]},
+        {"name": "GhostSwitch", "components": [{"type": "GhostSwitch"}]},
     ], "Settings: sound on/off and home. Rows added later go below the icons.")
 
 

@@ -202,7 +202,9 @@ def screen_image(name, pos, inset, texture=None, color=(1, 1, 1, 0.85), componen
 def screen_text(name, pos, size, text="", anchor="UpperLeft", color="#ffffff", font="DejaVuSans-Bold"):
     return {"name": name, "position": pos, "scale": [0, 0, 1],
             "components": [{"type": "ScreenText", "text": text, "font": font, "fontSize": size, "color": color,
-                            "anchor": anchor}]}
+                            "anchor": anchor},
+                           # Sizes are for the 1280 x 720 page; they follow how much of it the window holds.
+                           {"type": "ScaledText"}]}
 
 
 # Where the pictures sit (lower-left corners, screen fractions) and their side

@@ -173,6 +173,7 @@ bool Rigidbody::isKinematic() const { return impl_->kinematic; }
 void Rigidbody::setKinematic(bool k) {
   if (k == impl_->kinematic) return;
   impl_->kinematic = k;
+  impl_->holder.moves = !k && impl_->holder.kind == phys::Kind::Body;
   btRigidBody* rb = impl_->rb.get();
   if (!rb) return;
   if (k) {

@@ -63,7 +63,7 @@ class PairFilter : public btOverlapFilterCallback {
 };
 
 bool responds(const Holder* h) { return h->kind == Kind::Body || h->kind == Kind::Solid; }
-bool movable(const Holder* h) { return h->kind == Kind::Body && h->body && !h->body->kinematic; }
+bool movable(const Holder* h) { return h->moves; }
 
 void clearPair(btBroadphasePair& pair) {
   if (!pair.m_algorithm) return;
@@ -219,6 +219,7 @@ void World::addCollider(Collider::Impl* c) {
   c->material = c->owner->material;
   c->reported.clear();
   colliders_.push_back(c);
+  seen_.push_back(Seen{});
   if (c->trigger) ++triggerCount_;
   if (!c->watched) {
     c->watched = &c->owner->gameObject();
@@ -245,7 +246,10 @@ void World::removeCollider(Collider::Impl* c) {
   c->valid = false;
   // Keep the shape alive until its body has rebuilt without it.
   retire(c);
-  colliders_.erase(std::remove(colliders_.begin(), colliders_.end(), c), colliders_.end());
+  if (auto at = std::find(colliders_.begin(), colliders_.end(), c); at != colliders_.end()) {
+    seen_.erase(seen_.begin() + (at - colliders_.begin()));
+    colliders_.erase(at);
+  }
 }
 
 void World::addBody(Rigidbody::Impl* b) {

@@ -35,6 +35,7 @@ struct Holder {
   Rigidbody::Impl* body = nullptr;     // the rigid body this belongs to, if any
   Collider::Impl* collider = nullptr;  // its only collider (null for a compound body)
   uint32_t layers = 0;                 // layer bits of its colliders
+  bool moves = false;  // a dynamic body: read for every pair each step, so kept here
 };
 
 enum class ShapeKind : uint8_t { Box, Sphere, Capsule, Mesh, Wheel };
@@ -379,6 +380,18 @@ class World {
   bool fresh_ = false;  // nothing has entered since the world was made
 
   std::vector<Collider::Impl*> colliders_;  // registered, by serial
+  // What each of colliders_ was last seen holding, side by side, so the
+  // poll reads the components and this dense list, not our scattered records.
+  struct Seen {
+    Collider* owner = nullptr;
+    ShapeKind kind = ShapeKind::Box;
+    bool valid = false;  // false: look closely next time
+    bool trigger = false;
+    int layer = 0;
+    PhysicMaterial material;
+    ShapeParams params;
+  };
+  std::vector<Seen> seen_;
   std::vector<Rigidbody::Impl*> bodies_;    // registered, by serial
   std::vector<Rigidbody::Impl*> writeOrder_;  // parents before children
   bool anyNested_ = false;                    // some body sits below another

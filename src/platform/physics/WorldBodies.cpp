@@ -238,6 +238,7 @@ void World::makeBodyObject(Rigidbody::Impl* b, const btTransform& frame, btColli
     b->holder = Holder{};
     b->holder.kind = Kind::Body;
     b->holder.body = b;
+    b->holder.moves = !b->kinematic;
     b->holder.obj = b->rb.get();
     b->rb->setUserPointer(&b->holder);
     b->rb->setSleepingThresholds(0.1f, 0.1f);

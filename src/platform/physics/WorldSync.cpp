@@ -98,22 +98,34 @@ void World::flush(bool pollFields) {
 }
 
 void World::pollRange(size_t lo, size_t hi) {
-  // Colliders, their records and objects lie all over the heap: ask for
-  // them a few ahead, so the waits overlap.
+  // The components lie all over the heap: ask for them a few ahead, so the
+  // waits overlap. Our own records are touched only when something changed.
   auto fetch = [](const void* p) {
     __builtin_prefetch(p);
     __builtin_prefetch(static_cast<const char*>(p) + 64);
-    __builtin_prefetch(static_cast<const char*>(p) + 128);
   };
   for (size_t i = lo; i < hi; ++i) {
-    if (i + 6 < hi) __builtin_prefetch(colliders_[i + 6]);
-    if (i + 3 < hi) {
-      Collider::Impl* a = colliders_[i + 3];
-      fetch(a);
-      fetch(a->owner);
+    if (i + 4 < hi && seen_[i + 4].owner) {
+      fetch(seen_[i + 4].owner);
+      __builtin_prefetch(&seen_[i + 4].owner->gameObject());
     }
-    if (i + 1 < hi) fetch(&colliders_[i + 1]->owner->gameObject());
-    pollCollider(colliders_[i]);
+    Seen& s = seen_[i];
+    if (s.valid) {
+      const Collider* o = s.owner;
+      if (o->gameObject().layer() == s.layer && o->isTrigger == s.trigger && o->material == s.material &&
+          (s.kind == ShapeKind::Mesh || readParams(o, s.kind) == s.params))
+        continue;
+    }
+    Collider::Impl* c = colliders_[i];
+    pollCollider(c);
+    // What our record now holds: a change it could not take is looked at again.
+    s.owner = c->owner;
+    s.kind = c->shapeKind;
+    s.layer = c->layer;
+    s.trigger = c->trigger;
+    s.material = c->material;
+    s.params = c->built;
+    s.valid = c->registered;
   }
 }
 

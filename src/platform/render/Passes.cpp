@@ -408,7 +408,7 @@ void worldPass(const Camera& cam, const SceneView& view, const RenderSettings& r
     gl::DepthMask(GL_FALSE);
     gl::Disable(GL_CULL_FACE);
     gl::UseProgram(s.sky.id);
-    float ty = std::tan(cam.fieldOfView * kDeg2Rad * 0.5f), tx = ty * cam.aspect();
+    float ty = std::tan(cam.viewFieldOfView() * kDeg2Rad * 0.5f), tx = ty * cam.aspect();
     const Transform& ct = cam.transform();
     s.sky.set("uForward", ct.forward());
     s.sky.set("uRight", ct.right() * tx);
