@@ -10,7 +10,10 @@ Run from anywhere: python3 assets/templates/pieces/build_courses.py
 """
 
 import json
+import math
 import os
+
+from piece_kit import ROAD_W, tilt_sign
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.normpath(os.path.join(HERE, "..", "..", "scenes"))
@@ -204,9 +207,15 @@ def three_star_note(course, clean):
             "two), margin %d s either way.%s" % (clean, min(clean - 60, 110 - clean), air))
 
 
-def course_scene(title, items, sky, rock, seed, clean_time, notes, intro=None, course_no=1):
-    """intro: the camera's intro flight (see intro_sweep); None flies the standard one."""
+def course_scene(title, items, sky, rock, seed, clean_time, notes, intro=None, course_no=1, sign=None):
+    """intro: the camera's intro flight (see intro_sweep); None flies the standard one.
+    sign: (piece, height of its top edge): a "TILT" board beside the last copy of that piece."""
     children, marks = lay(items)
+    if sign:
+        # After the pieces, so the pieces keep their numbered names.
+        z = [z0 for name, z0, _y in marks["layout"] if name == sign[0]][-1]
+        children.append({"name": "tiltSign", "position": [0, 0, round(z, 4)],
+                         "children": tilt_sign(-ROAD_W / 2 - 2.0, sign[1], 0)})
     length = marks["end"][0]
     if intro is None:
         intro = intro_sweep(length)
@@ -428,6 +437,11 @@ COURSE10 = [
 INTRO = {2: "SlideTrack", 3: "SlideTrack", 4: "FallingBlocks", 5: "PendulumGate", 6: "Barge", 7: "Lift",
          8: "TrainCrossing", 9: "Bouncer", 10: "Barge"}
 
+# Course 1 asks for no tilting, but its last landing shows the board that
+# stands at every big air of the later courses: tilting forward there lands
+# along the slope.
+SIGNS = {1: ("Landing20", 7.0 * math.tan(math.radians(20)))}
+
 # Clean times below are measured (plan_runs.py), seed 1, 60 frames a second.
 TOUR = [
     ("VelkLevel-1", "Dust Bowl: wide and forgiving, one table-top and two small gaps", COURSE1, SKY1,
@@ -455,7 +469,7 @@ TOUR = [
 def main():
     for name, title, items, sky, rock, seed, clean, notes in TOUR:
         n = int(name.split("-")[1])
-        text, marks = course_scene(title, items, sky, rock, seed, clean, notes, INTRO.get(n), n)
+        text, marks = course_scene(title, items, sky, rock, seed, clean, notes, INTRO.get(n), n, SIGNS.get(n))
         with open(os.path.join(SCENES, name + ".json"), "w") as f:
             f.write(text)
         print(name, "length %.0f" % marks["end"][0])
