@@ -102,8 +102,9 @@ def clean_script(n, start=None, after_z=None, end=None):
 
 
 # Courses whose scripted retry (nose-up landing, restart, tilted landing)
-# the tests drive; the others are printed only when asked for by number.
-RETRIED = (4,)
+# the tests drive (course 10's hammers, swinging from the start after a
+# restart, defeat the hold-back search).
+RETRIED = (2, 3, 4, 5, 6, 7, 8, 9)
 RETRY_HEADER = ["# The clean line without its tilt lands the big air",
                 "# nose-up and falls short of the gap after it; from the save point the truck",
                 "# drives the course again and tilts forward off the kicker this time."]
