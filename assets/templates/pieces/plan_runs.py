@@ -106,7 +106,7 @@ def clean_script(n, start=None, after_z=None, end=None):
 # restart, defeat the hold-back search).
 RETRIED = (2, 3, 4, 5, 6, 7, 8, 9)
 RETRY_HEADER = ["# The clean line without its tilt lands the big air",
-                "# nose-up and falls short of the gap after it; from the save point the truck",
+                "# nose-up and falls short of the gap after it; from where it restarts the truck",
                 "# drives the course again and tilts forward off the kicker this time."]
 
 
@@ -149,11 +149,14 @@ def main():
             f.write("\n".join(without_tilt(lines)) + "\n")
         print(name, "no tilt", mr.summary(name, untilted))
         os.unlink(untilted)
-        if n in RETRIED:
-            retry = retry_script(n, lines)
+        retry = retry_script(n, lines) if n in RETRIED else None
+        if n in RETRIED and retry is None:
+            print(name, "retry: the untilted line never restarts")
+        elif retry:
             path = os.path.join(SCRIPTS, "velk%d_retry.txt" % n)
+            head = ["# %s with truck 1, planned by plan_runs.py." % name] + RETRY_HEADER
             with open(path, "w") as f:
-                f.write("\n".join(["# %s with truck 1, planned by plan_runs.py." % name] + RETRY_HEADER + [l for l in retry if not l.startswith("#")]) + "\n")
+                f.write("\n".join(head + [l for l in retry if not l.startswith("#")]) + "\n")
             print(name, "retry", mr.summary(name, path))
         if n == 10:
             # The benchmark drives course 10's clean run.
