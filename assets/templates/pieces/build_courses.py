@@ -266,7 +266,8 @@ SKY3 = {"skyTop": "#1d2f66", "skyHorizon": "#e58a5c", "skyBottom": "#5a3a2a", "f
 # expects (course 1: 14 m/s, course 2: 16, course 3: 17 units/s): the truck
 # lands on the slope beyond, not against its face.
 
-# Course 1, "Dust Bowl": wide, forgiving jumps; learn the throttle and the tilt.
+# Course 1, "Dust Bowl": wide, forgiving jumps; learn the throttle and the tilt
+# (the TILT board at its last landing, see SIGNS).
 COURSE1 = [
     ("StartGate", {"dz": -7}),
     "Road20", "Road20", "Hill", "Road20",
@@ -419,6 +420,9 @@ COURSE9 = [
 ]
 
 # Course 10, "Grand Tour": every piece of the tour, two sliding tracks.
+
+# Courses 2 to 10 each take the truck over one big_air(): three stars
+# need the forward tilt there (a nose-up landing misses the gap after it).
 COURSE10 = [
     ("StartGate", {"dz": -7}),
     "Road20", "Road40", "FallingBlocks", "Road20", "Ramp15", "TrainCrossing", "Landing15", "Road20",
