@@ -17,6 +17,7 @@
 #include "platform/Http.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Render.h"
 #include "platform/RunRecorder.h"
 #include "platform/SceneBuilder.h"
 #include "platform/ScriptedInput.h"
@@ -206,6 +207,11 @@ bool openWindow(Session& s, bool wantWindow) {
     std::string err;
     s.windowed = sy::Window::open(wo, &err);
     if (!s.windowed) std::cerr << "stuntyard: no window (" << err << "), running headless\n";
+    // A player's run follows the frame time; runs that take pictures for
+    // someone to look at (screenshots, scripted tool runs) draw at full size.
+    const bool pictures = !o.screenshots.empty() || !o.inputFile.empty();
+    if (s.windowed)
+      sy::Render::setRenderScale(o.renderScale.value_or(pictures ? 1.0f : sy::Render::kAutomaticScale));
   }
   if (o.benchmark && !s.windowed) {
     std::cerr << "stuntyard: --benchmark needs a window (a display, or SDL_VIDEODRIVER=offscreen)\n";

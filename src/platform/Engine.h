@@ -114,11 +114,15 @@ class Engine {
   template <class T>
   std::vector<T*> findComponents() const {
     std::vector<T*> out;
-    for (auto& r : roots_) {
-      auto v = r->getComponentsInChildren<T>();
-      out.insert(out.end(), v.begin(), v.end());
-    }
+    findComponents(out);
     return out;
+  }
+  // The same into a list the caller keeps, so a per-frame search allocates
+  // nothing once the list has grown.
+  template <class T>
+  void findComponents(std::vector<T*>& out) const {
+    out.clear();
+    for (auto& r : roots_) r->collectInChildren<T>(out, false);
   }
   // Visits every object in scene order, inactive ones included.
   void forEachObject(const std::function<void(GameObject&)>& fn) const;

@@ -43,6 +43,8 @@ class ResultOverlay : public sy::Component {
   // The band the run's time and the best time are written in on a w x h
   // screen (GUI pixels).
   static sy::Rect timeLineRect(int w, int h);
+  // The leaderboard and achievements panel on a w x h screen (GUI pixels).
+  static sy::Rect panelRect(int w, int h);
 
   // Where share writes the picture of `course` taken at `stamp` (YYYYmmdd-HHMMSS).
   static std::string sharePath(const std::string& picturesDir, const std::string& course, const std::string& stamp);
