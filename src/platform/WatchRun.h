@@ -6,7 +6,9 @@
 //
 // Exactness needs the course to start as it did: game time, the physics step
 // phase, the random source and the class-wide fields are kept at the start of
-// every scene and put back when the watched course starts. The player's own
+// every scene and put back when the watched course starts (a recording kept
+// from an earlier game starts as it says: its clock, seed, course-start
+// fields and held keys). The player's own
 // input never reaches the game while watching; it drives the watch:
 //
 //   space / p / pause  pause or play        period / right   one physics step (paused)
