@@ -14,6 +14,7 @@
 #include "platform/Render.h"
 #include "platform/RunRecorder.h"
 #include "platform/Settings.h"
+#include "platform/WatchRun.h"
 #include "vehicles/GhostSplit.h"
 
 namespace {
@@ -98,7 +99,8 @@ void GhostCar::attachSplits() {
 void GhostCar::start() {
   gCurrent = this;
   attachSplits();
-  on_ = switchedOn();
+  // While a run is watched the car on screen is already a recorded run.
+  on_ = switchedOn() && !sy::WatchRun::active();
   const std::string scene = sy::Engine::get().sceneName();
   if (on_ && sy::RunRecorder::installed() && sy::RunRecording::safeName(scene))
     loadRun(sy::RunRecorder::bestPath(scene));

@@ -145,10 +145,8 @@ TEST_F(WatchRun, EndsInTheRunsOwnStateThroughPausesStepsAndSpeeds) {
     if (e.path().filename() != "scenes") fs::create_symlink(e.path(), assets / e.path().filename());
   for (const auto& e : fs::directory_iterator(shipped / "scenes"))
     if (e.path().filename() != "levelcom.json") fs::create_symlink(e.path(), assets / "scenes" / e.path().filename());
-  // With the same stored best, so the same ghost drives beside it.
-  fs::create_directories(dir_ / "own" / "recordings");
-  fs::copy_file(dir_ / "watched" / "data" / "recordings" / "VelkLevel-1.best.syrec",
-                dir_ / "own" / "recordings" / "VelkLevel-1.best.syrec");
+  // No ghost drives while a run is watched, and none here: no best stored.
+  for (const auto& o : watched.dump["objects"]) EXPECT_NE(o["name"], "Ghost") << "no ghost in the watched run";
   const fs::path ownDump = dir_ / "own.json";
   const testsupport::Process own = testsupport::runCommand(
       testsupport::gameCommand(assets.string()) + " --headless --quiet --scene VelkLevel-1 --data-dir '" +
