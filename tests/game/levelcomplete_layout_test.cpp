@@ -13,6 +13,7 @@
 
 #include "camer_support.h"
 #include "layout_support.h"
+#include "platform/ScreenArea.h"
 #include "screens/ResultOverlay.h"
 #include "screens/gamewin.h"
 #include "screens/levelCompleteScreen.h"
@@ -124,6 +125,10 @@ TEST_P(LevelCompleteLayout, FullScreenLabelsSitInTheirRowsOfTheBox) {
     EXPECT_GT(text.height, pic.height * 0.6f) << row.picture;
     EXPECT_LT(text.height, pic.height * 2.0f) << row.picture;
   }
+  // The best-times and achievements panel: on the page, not stretched by a tall window.
+  const Rect panel = fromGui(ResultOverlay::panelRect(GetParam().w, GetParam().h));
+  EXPECT_TRUE(inside(panel, sy::ScreenArea::of(sy::ScreenFrame::Landscape)));
+  EXPECT_LT(panel.height, panel.width);
   const Rect time = fromGui(ResultOverlay::timeLineRect(GetParam().w, GetParam().h));
   EXPECT_TRUE(inside(time, screen()));
   EXPECT_FALSE(overlap(time, box));
