@@ -160,6 +160,12 @@ void World::recreate() {
   startedWork_.reserve(64);
   eventBuf_.reserve(64);
   receiverBuf_.reserve(16);
+  moved_.reserve(64);
+  walk_.reserve(64);
+  dueBodies_.reserve(64);
+  dueStatics_.reserve(64);
+  retiredShapes_.reserve(64);
+  retiredMeshes_.reserve(16);
   pairs_.clear();
   lapsed_.clear();
   dyn_.reset();
@@ -308,7 +314,6 @@ void World::removeBody(Rigidbody::Impl* b) {
     b->watched = nullptr;
   }
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
-  writeOrder_.erase(std::remove(writeOrder_.begin(), writeOrder_.end(), b), writeOrder_.end());
   membershipDirty_ = true;
 }
 

@@ -333,7 +333,7 @@ class World {
   void attachCollider(Collider::Impl* c, Rigidbody::Impl* b);
   void rebuildBody(Rigidbody::Impl* b);
   bool placeInBody(Collider::Impl* c, const Vec3& pos, const Quat& inv, uint64_t bodyVersion);
-  std::vector<BodyPart> gatherParts(Rigidbody::Impl* b, const Vec3& pos, const Quat& inv, uint64_t bodyVersion);
+  std::vector<BodyPart>& gatherParts(Rigidbody::Impl* b, const Vec3& pos, const Quat& inv, uint64_t bodyVersion);
   void makeBodyObject(Rigidbody::Impl* b, const btTransform& frame, btCollisionShape* shape, const Vec3& inertia);
   void finishBody(Rigidbody::Impl* b, btCollisionShape* shape, std::vector<BodyPart>& parts, bool plain);
   void placeBodyTriggers(Rigidbody::Impl* b, const btTransform& frame, const Vec3& pos, const Quat& inv,
@@ -396,7 +396,8 @@ class World {
   };
   std::vector<Seen> seen_;
   std::vector<Rigidbody::Impl*> bodies_;    // registered, by serial
-  std::vector<Rigidbody::Impl*> writeOrder_;  // parents before children
+  std::vector<std::pair<const GameObject*, Rigidbody::Impl*>> bodiesByObject_;  // scratch of resolveMembership
+  std::vector<BodyPart> partsBuf_;                                               // scratch of rebuildBody
   bool anyNested_ = false;                    // some body sits below another
   // The bodies Bullet moves in this step, in its order, and their records.
   std::vector<btRigidBody*> awake_;
