@@ -71,6 +71,13 @@ void ResultOverlay::runFinished(const std::string& course, int minutes, int seco
   if (sy::RunRecorder::installed()) sy::RunRecorder::finished(course, seconds_, newBest_);
 }
 
+void ResultOverlay::shownAgain(const std::string& course, int minutes, int seconds, bool newBest) {
+  course_ = course;
+  seconds_ = minutes * 60 + seconds;
+  newBest_ = newBest;
+  best_ = records::bestSeconds(course);
+}
+
 void ResultOverlay::showBoard() {
   sy::log::debug("leaderboard");
   panel_ = Panel::Board;

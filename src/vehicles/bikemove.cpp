@@ -70,7 +70,7 @@ void bikemove::update() {
 
 void bikemove::showTime() {
   timer += sy::Time::deltaTime();
-  if (tex) tex->text = "TIME :: " + bikerules::oneDecimal(timer);
+  if (tex) bikerules::writeTimeText(tex->text, timer);
 }
 
 void bikemove::gearStep(float frontRpm) {
@@ -104,7 +104,7 @@ void bikemove::driveStep() {
   if (speedtext) {
     sy::Rigidbody* rb = body();
     float speed = rb ? rb->velocity().magnitude() * 3.6f : 0.0f;
-    speedtext->text = "SPEED ::" + bikerules::oneDecimal(speed) + "km/h";
+    bikerules::writeSpeedText(speedtext->text, speed);
   }
 }
 

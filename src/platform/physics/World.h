@@ -65,6 +65,8 @@ inline bool finite(const btTransform& t) {
   return finite(t.getOrigin()) && finite(t.getBasis()[0]) && finite(t.getBasis()[1]) && finite(t.getBasis()[2]);
 }
 Vec3 colliderCenter(const Collider* c, ShapeKind k);
+// Blocks Bullet's recycled heap has taken from the system so far (BulletMemory.cpp).
+long libraryHeapBlocks();
 ShapeParams readParams(const Collider* c, ShapeKind k);
 
 }  // namespace phys
@@ -268,6 +270,7 @@ class World {
   void setGravity(const Vec3& g);
   void ignoreLayers(int a, int b, bool ignore);
   bool ignored(int a, int b) const;
+  bool anyIgnored() const { return anyIgnored_; }
   bool layersCollide(uint32_t a, uint32_t b) const {
     if (!anyIgnored_) return true;
     for (uint32_t bits = a; bits; bits &= bits - 1) {
