@@ -1,4 +1,5 @@
-// Scene files by name or build index, the build list and template paths.
+// Scene files by name or build index, the build list and template paths,
+// and finding objects in the live scene.
 
 #include "platform/Engine.h"
 
@@ -160,6 +161,61 @@ bool Engine::loadSceneFile(const std::string& name) {
   for (Component* c : survivors)
     if (c->lifeToken() && !c->gone_ && c->isActiveAndEnabled()) c->onSceneLoaded();
   return true;
+}
+
+// ------------------------------------------------------------ queries
+
+GameObject* Engine::find(const std::string& name) const {
+  GameObject* found = nullptr;
+  std::vector<GameObject*> stack;
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty() && !found) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    if (o->name_ == name) found = o;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  return found;
+}
+
+GameObject* Engine::findPath(const std::string& path) const {
+  size_t slash = path.find('/');
+  if (slash == std::string::npos) return find(path);
+  std::string first = path.substr(0, slash);
+  for (auto& r : roots_)
+    if (r->name_ == first && r->activeInHierarchy())
+      if (Transform* t = r->transform_.find(path.substr(slash + 1)))
+        if (t->gameObject().activeInHierarchy()) return &t->gameObject();
+  return nullptr;
+}
+
+GameObject* Engine::findWithTag(const std::string& tag) const {
+  auto all = findAllWithTag(tag);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(const std::string& tag) const {
+  std::vector<GameObject*> out;
+  forEachObject([&](GameObject& o) {
+    if (o.activeInHierarchy() && o.tag_ == tag) out.push_back(&o);
+  });
+  return out;
+}
+
+Component* Engine::findComponent(const std::string& typeName) const {
+  const TypeInfo* t = TypeRegistry::find(typeName);
+  if (!t) return nullptr;
+  Component* found = nullptr;
+  forEachObject([&](GameObject& o) {
+    if (found || !o.activeInHierarchy()) return;
+    for (auto& c : o.components_)
+      if (!c->gone_ && c->type().isA(*t)) {
+        found = c.get();
+        return;
+      }
+  });
+  return found;
 }
 
 }  // namespace sy

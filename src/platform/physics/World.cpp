@@ -421,6 +421,26 @@ void World::step(float dt) {
   if (!dyn_ || !(dt > 0)) return;
   lastDt_ = dt;
   flush(true);
+  prepareAwakeBodies();
+  stepWheels(dt);
+  stepJoints(dt);
+  // A body's triggers follow it; a sleeper that did not move last step left
+  // them where they are (code that moves a body places them itself).
+  if (triggerCount_ > 0)
+    for (Rigidbody::Impl* b : bodies_)
+      if (b->inWorld && !b->triggers.empty() && (b->kinematic || b->drawStep == steps_ || b->rb->isActive()))
+        placeAttachedTriggers(b);
+  placeProbes();
+
+  dyn_->stepSimulation(dt, 0);
+  ++steps_;
+
+  writeBackMoved();
+  checkBrokenJoints();
+  deliverStepEvents();
+}
+
+void World::prepareAwakeBodies() {
   // Sleepers are passed over (their velocities before the step count as
   // zero, see preStep); Bullet's own list keeps the pointers dense.
   const btAlignedObjectArray<btRigidBody*>& movable = dyn_->getNonStaticRigidBodies();
@@ -439,19 +459,9 @@ void World::step(float dt) {
     b->preAngular = sv(b->rb->getAngularVelocity());
     b->preStep = steps_ + 1;
   }
-  stepWheels(dt);
-  stepJoints(dt);
-  // A body's triggers follow it; a sleeper that did not move last step left
-  // them where they are (code that moves a body places them itself).
-  if (triggerCount_ > 0)
-    for (Rigidbody::Impl* b : bodies_)
-      if (b->inWorld && !b->triggers.empty() && (b->kinematic || b->drawStep == steps_ || b->rb->isActive()))
-        placeAttachedTriggers(b);
-  placeProbes();
+}
 
-  dyn_->stepSimulation(dt, 0);
-  ++steps_;
-
+void World::writeBackMoved() {
   // Poses back to the transforms, parents before children: only the bodies
   // Bullet moved this step.
   for (Rigidbody::Impl* b : movedInOrder()) {
@@ -474,8 +484,9 @@ void World::step(float dt) {
     // them, the next step follows.
     b->version = b->owner->transform().version();
   }
-  checkBrokenJoints();
+}
 
+void World::deliverStepEvents() {
   // Taken out of the member while hooks run, so the buffer's capacity is reused.
   std::vector<ContactEvent> events = std::move(eventBuf_);
   events.clear();

@@ -320,6 +320,10 @@ class World {
 
   // Wheels (Wheel.cpp).
   void stepWheels(float dt);
+  // The parts of a step around Bullet's own.
+  void prepareAwakeBodies();
+  void writeBackMoved();
+  void deliverStepEvents();
   void wheelEvents(std::vector<ContactEvent>& out);
   void placeProbes();
   bool anyTrigger() const { return triggerCount_ > 0; }
