@@ -9,14 +9,21 @@
 #include "platform/Effects.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/Physics.h"
 #include "vehicles/Motorcycle_Controller.h"
 
-void FinishMoment::begin(const sy::Vec3& where, const std::string& line, bool drawsBanner,
+namespace {
+// Over the vehicle's roof, where the bursts read against the sky.
+// Over the vehicle, where the bursts read against the sky.
+const sy::Vec3 kAbove{0, 1.5f, 0};
+}  // namespace
+
+void FinishMoment::begin(const sy::Vec3& where, sy::GameObject* vehicle, const std::string& line, bool drawsBanner,
                          std::function<void()> then) {
   if (running()) return;
   sy::Engine& e = sy::Engine::get();
   sy::GameObject* o = e.createObject("FinishMoment");
-  o->transform().setPosition(where + sy::Vec3{0, 1, 0});
+  o->transform().setPosition((vehicle ? vehicle->transform().position() : where) + kAbove);
   sy::ParticleSystem* fx = o->addComponent<sy::ParticleSystem>();
   fx->preset = "fireworks";
   fx->loop = true;
@@ -25,6 +32,7 @@ void FinishMoment::begin(const sy::Vec3& where, const std::string& line, bool dr
   m->line = line;
   m->drawsBanner = drawsBanner;
   m->then_ = std::move(then);
+  m->vehicle_ = vehicle;
   current_ = m;
   sy::log::debug("finish moment: " + line);
   m->startRoutine(m->over());
@@ -55,11 +63,12 @@ void FinishMoment::atCourseLine(const sy::Vec3& where, std::function<void()> the
   stopCourseClock();
   // The course HUD draws the banner itself once the clock has stopped.
   const bool hud = sy::Engine::get().findComponent<CourseTimerHud>() != nullptr;
-  begin(where, shownTime() + "  " + starsText(shownStars()), !hud, std::move(then));
+  begin(where, sy::Engine::get().findWithTag("Player"), shownTime() + "  " + starsText(shownStars()), !hud,
+        std::move(then));
 }
 
-void FinishMoment::atClassicLine(const sy::Vec3& where, const std::string& shownTime) {
-  begin(where, shownTime + " s", true, nullptr);
+void FinishMoment::atClassicLine(sy::GameObject& bike, const std::string& shownTime) {
+  begin(bike.transform().position(), &bike, shownTime + " s", true, nullptr);
 }
 
 FinishMoment::Banner FinishMoment::bannerLayout(int screenW, int screenH) {
@@ -99,6 +108,7 @@ void FinishMoment::drawBanner(const std::string& line, const std::string& plateT
 }
 
 void FinishMoment::lateUpdate() {
+  if (const sy::GameObject* v = vehicle_.get()) transform().setPosition(sy::Physics::drawnPosition(*v) + kAbove);
   if (sparksLogged_) return;
   const sy::ParticleSystem* fx = gameObject().getComponent<sy::ParticleSystem>();
   if (!fx || fx->particleCount() == 0) return;

@@ -20,10 +20,12 @@ class FinishMoment : public sy::Component {
   bool drawsBanner = true;
   std::string plateTexture = "levelcomplete/timerplate";
 
-  // Starts the moment over `where`: fireworks there and, when `drawsBanner`,
-  // the banner reading `line`; `then` runs once it is over. A course has one
-  // moment: a later call (another part of the vehicle at the line) is ignored.
-  static void begin(const sy::Vec3& where, const std::string& line, bool drawsBanner, std::function<void()> then);
+  // Starts the moment: fireworks over `vehicle` (over `where` without one),
+  // travelling with it so they stay in the follow camera's view, and, when
+  // `drawsBanner`, the banner reading `line`; `then` runs once it is over. A
+  // course has one moment: a later call (another part at the line) is ignored.
+  static void begin(const sy::Vec3& where, sy::GameObject* vehicle, const std::string& line, bool drawsBanner,
+                    std::function<void()> then);
   // The finish line has been crossed on this course.
   static bool running();
   // Crossed, and the moment is not over yet.
@@ -39,7 +41,7 @@ class FinishMoment : public sy::Component {
   static void atCourseLine(const sy::Vec3& where, std::function<void()> then);
   // A classic bike at the line, its own clock showing `shownTime` seconds
   // (which it stops counting); it waits for celebrating() to end before freezing.
-  static void atClassicLine(const sy::Vec3& where, const std::string& shownTime);
+  static void atClassicLine(sy::GameObject& bike, const std::string& shownTime);
 
   // The banner's rectangles on a W x H screen, scaled by the smaller of the
   // width and height ratios so it fits a portrait screen too.
@@ -58,6 +60,7 @@ class FinishMoment : public sy::Component {
  private:
   sy::Routine over();
   std::function<void()> then_;
+  sy::Ref<sy::GameObject> vehicle_;
   bool sparksLogged_ = false;
   bool over_ = false;
   static inline sy::Ref<FinishMoment> current_;

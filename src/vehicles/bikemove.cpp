@@ -124,7 +124,7 @@ void bikemove::onTriggerEnter(sy::Collider& other) {
   // the first may count the finish.
   if (isfinish || other.gameObject().name() != "Finish") return;
   isfinish = true;
-  FinishMoment::atClassicLine(other.gameObject().transform().position(), bikerules::oneDecimal(timer));
+  FinishMoment::atClassicLine(gameObject(), bikerules::oneDecimal(timer));
   levecompletecheck += 1;
   sy::log::debug("bikemove: finish after " + bikerules::oneDecimal(timer) + " s; next course " +
                  std::to_string(levecompletecheck));

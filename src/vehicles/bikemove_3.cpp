@@ -96,7 +96,7 @@ void bikemove_3::tilt() {
 void bikemove_3::onTriggerEnter(sy::Collider& other) {
   if (isfinish || other.gameObject().name() != "Finish") return;  // once per passage, not per collider
   isfinish = true;
-  FinishMoment::atClassicLine(other.gameObject().transform().position(), bikerules::oneDecimal(timer));
+  FinishMoment::atClassicLine(gameObject(), bikerules::oneDecimal(timer));
   levecompletecheck += 1;
   sy::log::debug("bikemove_3: finish; next course " + std::to_string(levecompletecheck));
 }

@@ -53,7 +53,7 @@ void newbikeFinish::onTriggerEnter(sy::Collider& other) {
   // Once per passage, not once per collider of the bike.
   if (!courseRules || isfinish || other.gameObject().name() != "Finish") return;
   isfinish = true;
-  FinishMoment::atClassicLine(other.gameObject().transform().position(), bikerules::oneDecimal(timer));
+  FinishMoment::atClassicLine(gameObject(), bikerules::oneDecimal(timer));
   bikemove::levecompletecheck += 1;
   sy::log::debug(gameObject().name() + ": finish after " + bikerules::oneDecimal(timer) + " s; next course " +
                  std::to_string(bikemove::levecompletecheck));
