@@ -117,7 +117,8 @@ void FinishMoment::lateUpdate() {
 }
 
 void FinishMoment::onGUI() {
-  if (drawsBanner) drawBanner(line, plateTexture, sy::GuiStyle{});
+  // Gone once over: a classic course's buttons appear where it stood.
+  if (drawsBanner && !over_) drawBanner(line, plateTexture, sy::GuiStyle{});
 }
 
 void FinishMoment::onDestroy() {
