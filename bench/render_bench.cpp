@@ -5,8 +5,13 @@
 //
 //   SDL_VIDEODRIVER=offscreen build/dev/bench/render_bench
 //
-// Reported: the median frame time (ms) and the frames per second it allows.
-// The goal is 60 fps even on the software renderer.
+// Reported: the median frame time (ms), the frames per second it allows,
+// the mean of the slowest 1 % of frames ("low1_ms") and the share of the
+// window the world was drawn at ("scale", the last frame's). The goal is
+// 60 fps with 1 % lows of 50 fps even on the software renderer. "Auto" runs
+// with the scale the game uses (it follows the frame time on a software
+// GL); the others hold a fixed scale. For the real heaviest course use the
+// game's own `stuntyard --benchmark`.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,7 +27,7 @@
 
 namespace {
 
-void frameLoop(benchmark::State& state, int width, int height, int shadowMap) {
+void frameLoop(benchmark::State& state, int width, int height, int shadowMap, float scale = 1.0f) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   sy::log::setConsole(false);
   sy::Engine& e = sy::Engine::get();
@@ -39,6 +44,7 @@ void frameLoop(benchmark::State& state, int width, int height, int shadowMap) {
     return;
   }
   sy::Render::setShadowMapSize(shadowMap);
+  sy::Render::setRenderScale(scale);
   if (!e.loadSceneNow("ShowcaseTest")) {
     state.SkipWithError("ShowcaseTest did not load");
     sy::Window::close();
@@ -62,24 +68,40 @@ void frameLoop(benchmark::State& state, int width, int height, int shadowMap) {
   }
   std::sort(times.begin(), times.end());
   double median = times.empty() ? 0 : times[times.size() / 2];
+  size_t slow = std::max<size_t>(1, times.size() / 100);
+  double low = 0;
+  for (size_t i = 0; i < slow && i < times.size(); ++i) low += times[times.size() - 1 - i];
   state.counters["median_ms"] = median * 1e3;
+  state.counters["low1_ms"] = low / static_cast<double>(slow) * 1e3;
+  state.counters["scale"] = static_cast<double>(sy::Render::lastStats().worldWidth) / width;
   state.counters["fps"] = median > 0 ? 1.0 / median : 0;
   state.counters["meshes"] = sy::Render::lastStats().meshesDrawn;
   state.SetLabel(sy::Window::glDescription());
   e.reset();
   sy::Window::close();
   sy::Render::setShadowMapSize(-1);
+  sy::Render::setRenderScale(1);
 }
 
 void BM_ShowcaseFrame720p(benchmark::State& state) { frameLoop(state, 1280, 720, -1); }
 void BM_ShowcaseFrame720pShadowMap2048(benchmark::State& state) { frameLoop(state, 1280, 720, 2048); }
 void BM_ShowcaseFrame720pNoShadows(benchmark::State& state) { frameLoop(state, 1280, 720, 0); }
 void BM_ShowcaseFrame1080p(benchmark::State& state) { frameLoop(state, 1920, 1080, -1); }
+void BM_ShowcaseFrame720pScale075(benchmark::State& state) { frameLoop(state, 1280, 720, -1, 0.75f); }
+void BM_ShowcaseFrame720pAuto(benchmark::State& state) {
+  frameLoop(state, 1280, 720, -1, sy::Render::kAutomaticScale);
+}
+void BM_ShowcaseFrame1080pAuto(benchmark::State& state) {
+  frameLoop(state, 1920, 1080, -1, sy::Render::kAutomaticScale);
+}
 
 BENCHMARK(BM_ShowcaseFrame720p)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowcaseFrame720pShadowMap2048)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowcaseFrame720pNoShadows)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShowcaseFrame1080p)->UseManualTime()->Iterations(120)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowcaseFrame720pScale075)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowcaseFrame720pAuto)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowcaseFrame1080pAuto)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -281,6 +281,8 @@ int main(int argc, char** argv) {
   { Canvas c(70, 70); roundButton(c, hex(0x8ce99a), hex(0x2f9e44), iconPad); save(c, "btn_games"); }
   { Canvas c(70, 70); roundButton(c, hex(0xff8787), hex(0xc92a2a), iconTrophy); save(c, "btn_achievements"); }
   { Canvas c(220, 84); pill(c, bold, "SHARE", hex(0x5c7cfa), hex(0x364fc7), iconShare); save(c, "btn_share"); }
+  { Canvas c(220, 84); pill(c, bold, "WATCH RUN", hex(0x63e6be), hex(0x087f5b), iconPlay); save(c, "btn_watch"); }
+  { Canvas c(220, 84); pill(c, bold, "RACE GHOST", hex(0xe599f7), hex(0x7048e8), iconReplay); save(c, "btn_ghost"); }
   { Canvas c(170, 44); label(c, bold, "SCORE", hex(0xffffff), hex(0xc5d0ff)); save(c, "label_score"); }
   { Canvas c(170, 44); label(c, bold, "TOTAL", hex(0xffe066), hex(0xffa94d)); save(c, "label_total"); }
   // Course timer plate and the intro skip button.

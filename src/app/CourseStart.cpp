@@ -12,6 +12,8 @@ namespace app {
 const std::vector<std::string>& courseStartFields() {
   static const std::vector<std::string> names = {
       "camer.savePoint1",     "camer.savePoint2",         "camer.helpDisplayed",
+      // A course loaded again after a fall keeps the clock of the first try.
+      "camer.startTime",      "camer.camDelay",
       "BodyTriggerCs.SavedPos", "VehSelection.fromvehicle", "VehSelection.cameFromLevelCompeter",
       "Levels.levelname",     "Loading.levelName",        "Motorcycle_Controller.CurrentLevel",
       // The on-screen controls' layout, worked out by the menus for the screen.

@@ -33,6 +33,9 @@ const char* usageText() {
   --benchmark              play the benchmark drive windowed at a fixed frame time and print
                            frames, median frame time, 1 % and 0.1 % lows, share over 16.7 ms
   --benchmark-json FILE    --benchmark, and write its figures as JSON too
+  --render-scale S         draw the 3D world at S (0.25 to 1) of the window's size, or "auto"
+                           (the default: lower while a software renderer falls behind;
+                           full size with --screenshot-at or --input)
   --help                   all of this
 )";
 }
@@ -158,6 +161,21 @@ static bool parseScreenshotAt(const std::string& v, Options& o, std::string& err
   return true;
 }
 
+// A share of the window for the 3D world, or "auto" (the default).
+static bool parseRenderScale(const std::string& v, Options& o, std::string& error) {
+  double d = 0;
+  if (v == "auto") {
+    o.renderScale.reset();
+    return true;
+  }
+  if (!toPositive(v, d) || !(d >= 0.25 && d <= 1)) {
+    error = "--render-scale wants a share from 0.25 to 1 or \"auto\", got '" + v + "'";
+    return false;
+  }
+  o.renderScale = static_cast<float>(d);
+  return true;
+}
+
 static bool parseBenchmarkJson(const std::string& v, Options& o, std::string&) {
   o.benchmarkJson = v;
   o.benchmark = true;
@@ -194,6 +212,7 @@ const ValueOption kValues[] = {
     {"--frame-time", parseFrameTime}, {"--frames", parseFrames},       {"--size", parseSize},
     {"--set", parseSet},              {"--store", parseStore},         {"--seed", parseSeed},
     {"--screenshot-at", parseScreenshotAt}, {"--benchmark-json", parseBenchmarkJson},
+    {"--render-scale", parseRenderScale},
 };
 
 }  // namespace

@@ -36,6 +36,9 @@ struct Options {
   std::string recordFile;  // --record: keep this run's recording here at exit
   bool benchmark = false;
   std::string benchmarkJson;
+  // --render-scale: share of the window the 3D world is drawn at; unset is
+  // automatic (follows the frame time on a software renderer).
+  std::optional<float> renderScale;
 };
 
 // False with a message naming the bad argument.

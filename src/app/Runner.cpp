@@ -17,11 +17,13 @@
 #include "platform/Http.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Render.h"
 #include "platform/RunRecorder.h"
 #include "platform/SceneBuilder.h"
 #include "platform/ScriptedInput.h"
 #include "platform/Settings.h"
 #include "platform/TypeInfo.h"
+#include "platform/WatchRun.h"
 #include "platform/Window.h"
 
 namespace app {
@@ -205,6 +207,11 @@ bool openWindow(Session& s, bool wantWindow) {
     std::string err;
     s.windowed = sy::Window::open(wo, &err);
     if (!s.windowed) std::cerr << "stuntyard: no window (" << err << "), running headless\n";
+    // A player's run follows the frame time; runs that take pictures for
+    // someone to look at (screenshots, scripted tool runs) draw at full size.
+    const bool pictures = !o.screenshots.empty() || !o.inputFile.empty();
+    if (s.windowed)
+      sy::Render::setRenderScale(o.renderScale.value_or(pictures ? 1.0f : sy::Render::kAutomaticScale));
   }
   if (o.benchmark && !s.windowed) {
     std::cerr << "stuntyard: --benchmark needs a window (a display, or SDL_VIDEODRIVER=offscreen)\n";
@@ -215,10 +222,15 @@ bool openWindow(Session& s, bool wantWindow) {
 
 void installRunServices(const Session& s) {
   const Options& o = s.o;
-  if (!s.replaying)
+  // A replay on its own throwaway store keeps its runs there, so its result
+  // screen is the run's own (watching included); never in the player's store.
+  const bool ownStore = !s.replaying || (!s.demoDir.empty() && s.dataDir == s.demoDir);
+  if (ownStore)
     sy::RunRecorder::install(s.dataDir, o.seed.value_or(12345), o.frameTime.value_or(1.0 / 60.0), kVehicleField,
                              courseStartFields());
   installServices(s.windowed);
+  // Watching a finished run from its level-complete screen.
+  if (ownStore) sy::WatchRun::install(courseStartFields());
   // Headless frames do not follow the clock: while a download is in flight
   // each one waits up to a frame's length for the network.
   sy::Http::install(s.windowed ? 0.0 : o.frameTime.value_or(1.0 / 60.0));
@@ -271,7 +283,10 @@ bool playFrames(Session& s, RunReport& report) {
     while (!engine.quitRequested() && (limit < 0 || engine.frameCount() < limit) && sy::Window::pumpEvents()) {
       float dt = o.frameTime ? static_cast<float>(*o.frameTime) : clock.tick();
       const auto start = std::chrono::steady_clock::now();
-      engine.runFrame(dt);
+      if (sy::WatchRun::active())
+        sy::WatchRun::displayFrame(dt);
+      else
+        engine.runFrame(dt);
       sy::Window::present();
       if (o.benchmark)
         frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -280,7 +295,10 @@ bool playFrames(Session& s, RunReport& report) {
     if (o.benchmark) benchmarkOk = reportBenchmark(o, frameMs, s.replay.scene);
   } else {
     while (!engine.quitRequested() && (limit < 0 || engine.frameCount() < limit)) {
-      engine.runFrame(static_cast<float>(frameTime));
+      if (sy::WatchRun::active())
+        sy::WatchRun::displayFrame(static_cast<float>(frameTime));
+      else
+        engine.runFrame(static_cast<float>(frameTime));
       report.noteScene(engine.sceneName());
     }
   }
@@ -321,6 +339,7 @@ void printSummary(const Session& s, const RunReport& report) {
 }
 
 void tearDown(Session& s) {
+  sy::WatchRun::uninstall();
   sy::Engine::get().shutdown();
   sy::Http::cancelAll();
   shutdownServices();

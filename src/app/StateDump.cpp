@@ -31,6 +31,9 @@ nlohmann::ordered_json objectJson(const sy::GameObject& o) {
     j["texture"] = img->texture ? img->texture->name() : std::string();
     const sy::Rect& r = img->pixelInset;
     j["pixelInset"] = {r.x, r.y, r.width, r.height};
+    // Where it is drawn on this window (frame, scale and all), for layout checks.
+    const sy::Rect d = img->screenRect();
+    j["screenRect"] = {d.x, d.y, d.width, d.height};
     j["alpha"] = img->color.a;
   }
   return j;

@@ -187,7 +187,10 @@ SY_REGISTER(AudioListener) {}
 void AudioListener::setVolume(float v) {
   gListenerVolume = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
   // Playing voices take the new volume at once, not at their next frame.
-  for (AudioSource* s : Engine::get().findComponents<AudioSource>()) s->pushToVoice();
+  // Set every frame by some cameras: the search list is kept.
+  static std::vector<AudioSource*> sources;
+  Engine::get().findComponents(sources);
+  for (AudioSource* s : sources) s->pushToVoice();
 }
 
 float AudioListener::volume() { return gListenerVolume; }

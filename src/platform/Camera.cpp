@@ -15,8 +15,11 @@ SY_REGISTER(Camera) {
 }
 
 Camera* Camera::main() {
+  // Asked several times a frame: the search list is kept.
+  static std::vector<Camera*> cameras;
+  Engine::get().findComponents(cameras);
   Camera* any = nullptr;
-  for (Camera* c : Engine::get().findComponents<Camera>()) {
+  for (Camera* c : cameras) {
     if (!c->isActiveAndEnabled()) continue;
     if (c->gameObject().compareTag("MainCamera")) return c;
     if (!any) any = c;

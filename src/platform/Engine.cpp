@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <sstream>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -49,6 +50,20 @@ float Random::range(float a, float b) {
 int Random::range(int a, int b) {
   if (b <= a) return a;
   return std::uniform_int_distribution<int>(a, b - 1)(rng());
+}
+
+std::string Random::state() {
+  std::ostringstream o;
+  o << rng();
+  return o.str();
+}
+
+bool Random::setState(const std::string& text) {
+  std::istringstream in(text);
+  std::mt19937_64 r;
+  if (!(in >> r)) return false;
+  rng() = r;
+  return true;
 }
 
 Engine& Engine::get() {
@@ -487,12 +502,32 @@ void Engine::runFrame(float realDelta) {
   inFrame_ = false;
 }
 
+void Engine::holdFrame(float realDelta) {
+  ++frame_;
+  inFrame_ = true;
+  unscaledDelta_ = realDelta > 0 ? realDelta : 0;
+  delta_ = 0;
+  realTime_ += unscaledDelta_;
+  Input::beginFrame(frame_);
+  if (hooks_.draw) hooks_.draw();
+  if (hooks_.guiBegin) hooks_.guiBegin();
+  rebuildOrder();
+  const size_t n = order_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = order_[i];
+    if (c->started_ && c->isActiveAndEnabled()) c->onGUI();
+  }
+  if (hooks_.guiEnd) hooks_.guiEnd();
+  finishFrame();
+  inFrame_ = false;
+}
+
 void Engine::finishFrame() {
   flushDestroys();
   freeGraveyard();
   // Stored writes kept back by another process's lock get another try.
   Settings::retryPending();
-  if (!pendingScene_.empty()) {
+  if (!pendingScene_.empty() && !sceneLoadsHeld_) {
     std::string name = std::move(pendingScene_);
     pendingScene_.clear();
     bool wasInFrame = inFrame_;
@@ -567,6 +602,7 @@ void Engine::reset() {
   fixedDelta_ = 0.02f;
   accumulator_ = 0;
   quitRequested_ = false;
+  sceneLoadsHeld_ = false;
   buildListLoaded_ = false;
   jsonFiles_.clear();
   structureChanged();

@@ -73,6 +73,12 @@ class Engine {
   // ignored at once.
   void loadScene(const std::string& name);
   void loadScene(int buildIndex);
+  // While held, a requested load waits instead of happening at the frame's
+  // end (a watched run ends on its own last frame); dropSceneLoad forgets it.
+  void holdSceneLoads(bool on) { sceneLoadsHeld_ = on; }
+  bool sceneLoadsHeld() const { return sceneLoadsHeld_; }
+  const std::string& pendingScene() const { return pendingScene_; }
+  void dropSceneLoad() { pendingScene_.clear(); }
   bool sceneExists(const std::string& name) const;
   const std::string& sceneName() const { return sceneName_; }
   int sceneBuildIndex() const;
@@ -108,11 +114,15 @@ class Engine {
   template <class T>
   std::vector<T*> findComponents() const {
     std::vector<T*> out;
-    for (auto& r : roots_) {
-      auto v = r->getComponentsInChildren<T>();
-      out.insert(out.end(), v.begin(), v.end());
-    }
+    findComponents(out);
     return out;
+  }
+  // The same into a list the caller keeps, so a per-frame search allocates
+  // nothing once the list has grown.
+  template <class T>
+  void findComponents(std::vector<T*>& out) const {
+    out.clear();
+    for (auto& r : roots_) r->collectInChildren<T>(out, false);
   }
   // Visits every object in scene order, inactive ones included.
   void forEachObject(const std::function<void(GameObject&)>& fn) const;
@@ -125,6 +135,10 @@ class Engine {
 
   // --- the loop ---------------------------------------------------------
   void runFrame(float realDeltaSeconds);
+  // A frame in which the game stands still: input is sampled, the scene is
+  // drawn and the GUI pass runs, a requested load happens; game time,
+  // physics, update hooks, routines and tweens do not move. A paused watch.
+  void holdFrame(float realDeltaSeconds);
   long frameCount() const { return frame_; }
   bool inFrame() const { return inFrame_; }
   void requestQuit() { quitRequested_ = true; }
@@ -147,6 +161,14 @@ class Engine {
   float stepFraction() const;
   void setFixedDeltaTime(float s) { fixedDelta_ = s > 0 ? s : fixedDelta_; }
   double sceneLoadTime() const { return sceneLoadTime_; }
+  // Game time and the physics step phase; set back, a course plays again on
+  // exactly the frames and steps it had. Pending waits keep their remaining time.
+  struct Clock {
+    double time = 0, physicsTime = 0, accumulator = 0;
+    float timeScale = 1;
+  };
+  Clock clock() const { return {time_, physicsTime_, accumulator_, timeScale_}; }
+  void setClock(const Clock& c);
   bool inPhysicsStep() const { return inPhysics_; }
   // Physics steps since the scene was loaded (the one running counts).
   long sceneSteps() const { return sceneSteps_; }
@@ -226,7 +248,7 @@ class Engine {
   uint64_t lastId_ = 0;
   long frame_ = 0;
   long sceneSteps_ = 0;
-  bool inFrame_ = false, inPhysics_ = false, quitRequested_ = false;
+  bool inFrame_ = false, inPhysics_ = false, quitRequested_ = false, sceneLoadsHeld_ = false;
   double time_ = 0, realTime_ = 0, sceneLoadTime_ = 0, physicsTime_ = 0;
   float delta_ = 0, unscaledDelta_ = 0, timeScale_ = 1, fixedDelta_ = 0.02f;
   double accumulator_ = 0;
@@ -275,6 +297,9 @@ struct Random {
   static float range(float min, float max);
   // [min, max) for integers.
   static int range(int min, int max);
+  // The generator's whole state as text, and back (false for text that is not one).
+  static std::string state();
+  static bool setState(const std::string& text);
 };
 
 }  // namespace sy

@@ -69,7 +69,7 @@ void Engine::loadScene(const std::string& name) {
   }
   // Asked for from a hook of a load in progress, it waits for the end of the
   // next frame: loading now would free the scene whose hooks are running.
-  if (!inFrame_ && gLoadDepth == 0) {
+  if (!inFrame_ && gLoadDepth == 0 && !sceneLoadsHeld_) {
     loadSceneFile(name);
     return;
   }

@@ -32,6 +32,18 @@ void Engine::resumeRoutine(RoutineSlot& s) {
   s.notBeforeFrame = frame_ + 1;
 }
 
+// Waits are kept as absolute times: moved with the clock, they keep what remains.
+void Engine::setClock(const Clock& c) {
+  const double shift = c.time - time_;
+  for (auto& r : routines_) r.resumeAt += shift;
+  for (auto& i : invokes_) i.at += shift;
+  sceneLoadTime_ += shift;
+  time_ = c.time;
+  physicsTime_ = c.physicsTime;
+  accumulator_ = c.accumulator;
+  timeScale_ = c.timeScale;
+}
+
 void Engine::stopRoutines(Component& owner) {
   for (auto& s : routines_)
     if (s.owner == &owner && s.handle) {

@@ -12,6 +12,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/gui/GuiInternal.h"
+#include "platform/render/Gl.h"
 
 namespace sy {
 
@@ -247,6 +248,25 @@ void feedImGui() {
   io.KeyAlt = Input::getKey("left alt") || Input::getKey("right alt");
 }
 
+// The GUI backend uploads its atlas as RGBA, of which three bytes a texel
+// are always white (8 MB at our bake sizes). The same texture name gets the
+// coverage alone and the white comes from the texture's swizzle: a quarter
+// of the memory, the same picture.
+void shrinkFontTexture() {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  if (!atlas->TexPixelsAlpha8 || !atlas->TexID) return;
+  const auto id = static_cast<GLuint>(reinterpret_cast<intptr_t>(atlas->TexID));
+  gl::BindTexture(GL_TEXTURE_2D, id);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas->TexWidth, atlas->TexHeight, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas->TexPixelsAlpha8);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+}
+
 void beginPass() {
   GuiState& s = gs();
   if (s.inPass) return;
@@ -269,6 +289,10 @@ void beginPass() {
   if (s.renderer) {
     ImGui_ImplOpenGL3_NewFrame();
     s.deviceObjects = true;
+    // The atlas lives on the GPU now; its CPU pixels (about 10 MB) are
+    // made again from the fonts if the texture ever has to be rebuilt.
+    shrinkFontTexture();
+    ImGui::GetIO().Fonts->ClearTexData();
   }
   ImGui::NewFrame();
   s.seen.clear();

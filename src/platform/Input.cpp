@@ -104,7 +104,16 @@ void apply(const InputEvent& e) {
 
 }  // namespace
 
-void Input::queue(const InputEvent& e) { st().queued.push_back(e); }
+namespace {
+Input::Capture gCapture = nullptr;
+}
+
+void Input::queue(const InputEvent& e) {
+  if (gCapture && gCapture(e)) return;
+  st().queued.push_back(e);
+}
+
+void Input::setCapture(Capture c) { gCapture = c; }
 
 void Input::addSource(InputSource* src) {
   auto& v = st().sources;

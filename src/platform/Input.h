@@ -79,6 +79,11 @@ class Input {
   // Sees every event as it is applied, with its frame (the run recorder).
   using Observer = void (*)(long frame, const InputEvent& e);
   static void setObserver(Observer o);
+  // Takes events from the game as they are queued (a watched run's controls:
+  // the player's keys must not drive the run being watched). True keeps the
+  // event from the game; it is neither applied nor observed.
+  using Capture = bool (*)(const InputEvent& e);
+  static void setCapture(Capture c);
 
   static bool getKey(const std::string& name);
   static bool getKeyDown(const std::string& name);

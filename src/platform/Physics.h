@@ -489,6 +489,10 @@ class Physics {
   static Work work();
   // Steps taken since install().
   static long stepCount();
+  // Heap blocks the physics library has taken from the system since start.
+  // What it frees is kept for its next requests, so steady frames take none;
+  // the operator new counters of the allocation tests do not see these.
+  static long libraryHeapBlocks();
 
   // Drawn poses. Physics steps at its own rate (50 a second), drawing at the
   // frame rate: a moving body is drawn between its last two stepped poses, by

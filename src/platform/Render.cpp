@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <span>
@@ -72,12 +74,10 @@ bool Render::init(bool gles, std::string* error) {
   if (!gl::load(+[](const char* n) { return SDL_GL_GetProcAddress(n); }, &missing))
     return fail(std::string("GL entry point ") + (missing ? missing : "?") + " missing");
   s.gles = gles;
-  // A software renderer gets the cheaper choices: a smaller shadow map and
-  // one shadow compare a pixel.
   const GLubyte* who = gl::GetString(GL_RENDERER);
-  std::string renderer = who ? reinterpret_cast<const char*>(who) : "";
-  s.software = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
-               renderer.find("SwiftShader") != std::string::npos;
+  s.profile = profileFor(who ? reinterpret_cast<const char*>(who) : "");
+  s.dynamic.reset(1.0f);
+  s.lastFrameStart = -1;
   std::string err;
   if (!link(s.depth, render::shaders::kDepthVertex, render::shaders::kDepthFragment, gles, err) ||
       !link(s.sky, render::shaders::kSkyVertex, render::shaders::kSkyFragment, gles, err) ||
@@ -100,9 +100,12 @@ void Render::shutdown() {
   if (!s.ready) return;
   deleteResources();
   buildShadowTarget(0);
+  freeSceneTarget();
   int keep = s.shadowSize;
+  float keepScale = s.requestedScale;
   s = State{};
   s.shadowSize = keep;
+  s.requestedScale = keepScale;
 }
 
 void Render::install() { Engine::get().hooks().draw = &Render::drawFrame; }
@@ -112,7 +115,22 @@ const RenderStats& Render::lastStats() { return st().stats; }
 int Render::shadowMapSize() {
   State& s = st();
   if (s.shadowSize >= 0) return s.shadowSize;
-  return s.software ? 1024 : 2048;
+  return s.profile.shadowMapSize;
+}
+
+bool Render::softwareRenderer() { return st().profile.software; }
+
+void Render::setRenderScale(float scale) {
+  State& s = st();
+  s.requestedScale = scale == kAutomaticScale ? kAutomaticScale : std::clamp(scale, 0.25f, 1.0f);
+  s.dynamic.reset(1.0f);
+  s.lastFrameStart = -1;
+}
+
+float Render::renderScale() {
+  State& s = st();
+  if (s.requestedScale != kAutomaticScale) return s.requestedScale;
+  return s.profile.dynamicResolution ? s.dynamic.scale() : 1.0f;
 }
 
 void Render::setShadowMapSize(int size) {
@@ -135,6 +153,11 @@ void Render::drawFrame() {
   if (!s.ready) return;
   ++s.frame;
   s.stats = RenderStats{};
+  // The time since the last frame began steers the automatic scale.
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (s.lastFrameStart >= 0 && s.requestedScale == Render::kAutomaticScale && s.profile.dynamicResolution)
+    s.dynamic.update((now - s.lastFrameStart) * 1e3);
+  s.lastFrameStart = now;
   GLint target = 0;
   gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const int w = Screen::width(), h = Screen::height();
@@ -160,16 +183,40 @@ void Render::drawFrame() {
   Mat4 viewProj;
   Vec3 camPos;
   if (cam) {
+    // Once, before the first frame that draws a world (the start-up and
+    // menu screens do not need these programs yet).
+    if (!s.warmed && (!s.opaque.empty() || !s.faded.empty())) {
+      warmUp();
+      s.warmed = true;
+    }
     camPos = cam->transform().position();
     viewProj = cam->projectionMatrix() * cam->viewMatrix();
     SunSetup sun = setupSun(view, camPos, cam->transform().forward());
     if (sun.shadows) shadowPass(sun);
 
-    gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-    gl::Viewport(0, 0, w, h);
+    // Below full size the world goes to a target of its own and is scaled
+    // up to the frame after.
+    const float scale = Render::renderScale();
+    int ww = w, wh = h;
+    bool scaled = false;
+    if (scale < 1.0f) {
+      ww = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+      wh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+      scaled = (ww < w || wh < h) && ensureSceneTarget(ww, wh);
+    }
+    if (!scaled) ww = w, wh = h;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, scaled ? s.sceneFbo : static_cast<GLuint>(target));
+    gl::Viewport(0, 0, ww, wh);
     Color bg = cam->backgroundColor;
     gl::ClearColor(bg.r, bg.g, bg.b, 1);
+    if (scaled) {
+      gl::Enable(GL_SCISSOR_TEST);
+      gl::Scissor(0, 0, ww, wh);
+    }
     gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Disable(GL_SCISSOR_TEST);
+    s.stats.worldWidth = ww;
+    s.stats.worldHeight = wh;
 
     worldPass(*cam, view, rs, viewProj, sun);
 
@@ -177,6 +224,13 @@ void Render::drawFrame() {
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     particlePass(viewProj, cam->transform());
     texts3dPass(viewProj);
+    if (scaled) {
+      gl::BindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+      gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+      gl::BlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+      gl::Viewport(0, 0, w, h);
+    }
   } else {
     gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     gl::Viewport(0, 0, w, h);

@@ -97,6 +97,8 @@ struct RenderStats {
   int particlesDrawn = 0;
   int drawCalls = 0;
   long trianglesDrawn = 0;
+  // Pixels the 3D world was drawn at (the window's size times the render scale).
+  int worldWidth = 0, worldHeight = 0;
 };
 
 class Render {
@@ -124,6 +126,17 @@ class Render {
   // picks 2048, or 1024 on a software renderer such as llvmpipe.
   static void setShadowMapSize(int size);
   static int shadowMapSize();
+
+  // Share of the window's width and height the 3D world is drawn at before
+  // it is scaled up to the window; the screen layer and GUI stay sharp.
+  // 1 (the default) is full size, 0.25..1 a fixed share. kAutomaticScale
+  // follows the frame time on a software renderer and is full size on a GPU.
+  static constexpr float kAutomaticScale = 0.0f;
+  static void setRenderScale(float scale);
+  // The share the next frame is drawn at.
+  static float renderScale();
+  // From the GL's renderer name at init: a CPU rasteriser such as llvmpipe.
+  static bool softwareRenderer();
 };
 
 }  // namespace sy

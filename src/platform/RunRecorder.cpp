@@ -27,7 +27,7 @@ struct State {
   bool havePrevious = false;
   Ref<GameObject> vehicle;
   std::vector<std::string> passed;  // save points already kept this run
-  int pendingSavePoint = -1;        // kept this step, its pose comes after the step
+  std::vector<size_t> pending;      // kept this step, their pose comes after the step
   std::string firstScene, firstVehicle;  // the whole run, from the first frame
   std::vector<std::pair<std::string, std::string>> firstFields;
   double firstTime = 0, firstRealTime = 0;
@@ -90,7 +90,7 @@ void sceneStarting() {
   s.run.poses.reserve(3000);
   s.vehicle.reset();
   s.passed.clear();
-  s.pendingSavePoint = -1;
+  s.pending.clear();
   if (s.firstScene.empty()) {
     s.firstScene = s.run.scene;
     s.firstVehicle = s.run.vehicle;
@@ -114,8 +114,14 @@ void stepped() {
   if (r.scene.empty()) return;
   const long step = Engine::get().sceneSteps();
   GameObject* v = playerVehicle();
-  if (!v && r.poses.empty()) return;  // not created yet
-  if (r.poses.size() >= RunRecording::kMaxPoses) return;
+  if (!v && r.poses.empty()) {
+    s.pending.clear();  // passed before the vehicle was there: no pose to check
+    return;
+  }
+  if (r.poses.size() >= RunRecording::kMaxPoses) {
+    s.pending.clear();
+    return;
+  }
   if (r.poses.empty()) r.firstPoseStep = step;
   // A vehicle gone for a while (being replaced) stands where it was last.
   RunRecording::Pose p = r.poses.empty() ? RunRecording::Pose{} : r.poses.back();
@@ -124,10 +130,8 @@ void stepped() {
   // poses stay one a step.
   while (r.lastPoseStep() < step - 1 && r.poses.size() < RunRecording::kMaxPoses) r.poses.push_back(p);
   r.poses.push_back(p);
-  if (s.pendingSavePoint >= 0) {
-    r.savePoints[static_cast<size_t>(s.pendingSavePoint)].poseSum = RunRecording::poseChecksum(p);
-    s.pendingSavePoint = -1;
-  }
+  for (size_t i : s.pending) r.savePoints[i].poseSum = RunRecording::poseChecksum(p);
+  s.pending.clear();
 }
 
 bool keep(const RunRecording& r, const std::string& path) {
@@ -241,7 +245,7 @@ void RunRecorder::savePointPassed(const std::string& name) {
   s.run.savePoints.push_back(p);
   // Inside a step the pose comes once the step is over; outside, it is the last one.
   if (e.inPhysicsStep()) {
-    s.pendingSavePoint = static_cast<int>(s.run.savePoints.size()) - 1;
+    s.pending.push_back(s.run.savePoints.size() - 1);
   } else if (const RunRecording::Pose* last = s.run.poseAt(p.step)) {
     s.run.savePoints.back().poseSum = RunRecording::poseChecksum(*last);
   }
@@ -270,8 +274,8 @@ RunRecording RunRecorder::current() {
   const State& s = st();
   RunRecording r = s.run;
   r.frames = std::max(1L, Engine::get().frameCount() - s.offset);
-  // A save point kept in a step still running has no pose yet.
-  if (s.pendingSavePoint >= 0) r.savePoints.resize(static_cast<size_t>(s.pendingSavePoint));
+  // Save points kept in a step still running have no pose yet.
+  if (!s.pending.empty()) r.savePoints.resize(s.pending.front());
   return r;
 }
 
@@ -299,7 +303,10 @@ bool RunRecorder::finished(const std::string& course, int seconds, bool newBest)
   RunRecording r = course == s.run.scene ? current() : s.previous;
   r.finishSeconds = seconds;
   bool ok = keep(r, lastPath(course));
-  if (newBest) {
+  // With no best run on file (none kept yet, or the last one refused and put
+  // aside) this finish is the one to race, though it beat no stored time.
+  std::error_code ec;
+  if (newBest || !std::filesystem::exists(bestPath(course), ec)) {
     ok = keep(r, bestPath(course)) && ok;
     if (ok) log::debug("best run of " + course + " recorded (" + std::to_string(r.frames) + " frames)");
   }

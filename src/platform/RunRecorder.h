@@ -37,7 +37,7 @@ class RunRecorder {
   static void savePointPassed(const std::string& name);
 
   // A finished run of the scene playing now: kept as the last run, and as
-  // the best when `newBest`. Logs and returns false when it cannot be kept.
+  // the best when `newBest` or when there is no best run file. Logs and returns false when it cannot be kept.
   static bool finished(const std::string& course, int seconds, bool newBest);
   // The run of the scene playing now, up to this frame.
   static RunRecording current();

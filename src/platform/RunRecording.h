@@ -38,7 +38,8 @@ class RunRecording {
   };
   // A save point the vehicle passed: when (scene physics step and frame,
   // scaled seconds since the scene's start) and a checksum of the vehicle's
-  // pose then, which a replay must meet at the same step.
+  // pose then, which a replay must meet at the same step (0: the vehicle was
+  // not there yet).
   struct SavePoint {
     std::string name;
     long step = 0;

@@ -9,6 +9,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -380,7 +381,10 @@ bool flushPending(Store& s) {
   return s.pending.empty();
 }
 
+std::atomic<bool> gWritesHeld{false};
+
 void put(Write w) {
+  if (gWritesHeld) return;
   Store& s = store();
   std::lock_guard lock(s.mutex);
   if (!s.db) {
@@ -543,6 +547,9 @@ long Settings::busyWaits() {
   std::lock_guard lock(s.mutex);
   return s.busyWaits;
 }
+
+void Settings::holdWrites(bool on) { gWritesHeld = on; }
+bool Settings::writesHeld() { return gWritesHeld; }
 
 bool Settings::isReadOnly() {
   Store& s = store();

@@ -75,6 +75,10 @@ class Settings {
   // few per call at most).
   static long busyWaits();
   static bool isReadOnly();
+  // While held, writes are dropped (reads see the store as it was): a
+  // watched run plays the game again but must not score or unlock again.
+  static void holdWrites(bool on);
+  static bool writesHeld();
 
   // Tools and tests only; the game never deletes keys.
   static void deleteAll();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <unordered_map>
 
 namespace sy {
 
@@ -42,17 +43,25 @@ std::map<std::string, const TypeInfo*>& types() {
   static std::map<std::string, const TypeInfo*> m;
   return m;
 }
+// The same by hash: every component of every loaded object is looked up by name.
+std::unordered_map<std::string, const TypeInfo*>& typesByName() {
+  static std::unordered_map<std::string, const TypeInfo*> m;
+  return m;
+}
 std::map<std::string, ClassFieldInfo>& classFields() {
   static std::map<std::string, ClassFieldInfo> m;
   return m;
 }
 }  // namespace
 
-void TypeRegistry::add(const TypeInfo* t) { types()[t->name] = t; }
+void TypeRegistry::add(const TypeInfo* t) {
+  types()[t->name] = t;
+  typesByName()[t->name] = t;
+}
 
 const TypeInfo* TypeRegistry::find(const std::string& name) {
-  auto it = types().find(name);
-  return it == types().end() ? nullptr : it->second;
+  auto it = typesByName().find(name);
+  return it == typesByName().end() ? nullptr : it->second;
 }
 
 std::vector<const TypeInfo*> TypeRegistry::all() {

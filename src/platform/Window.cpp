@@ -43,6 +43,7 @@ struct WindowState {
   std::map<SDL_FingerID, int> fingers;
   std::vector<SDL_Sensor*> sensors;
   WindowHooks hooks;
+  bool presented = false;  // since the window opened
 };
 
 WindowState& ws() {
@@ -319,6 +320,7 @@ bool Window::open(const WindowOptions& o, std::string* error) {
   });
   setVsync(o.vsync);
   s.quit = false;
+  s.presented = false;
 
   // Controllers and motion sensors are extras: no failure if they are missing.
   s.optional = 0;
@@ -489,6 +491,11 @@ void Window::present() {
   gl::BlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   SDL_GL_SwapWindow(s.window);
   gl::BindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  if (!s.presented) {
+    // The start-up benchmark waits for this line.
+    s.presented = true;
+    log::debug("window: first frame presented");
+  }
 }
 
 void Window::requestScreenshot(const std::string& path) {

@@ -71,6 +71,13 @@ void ResultOverlay::runFinished(const std::string& course, int minutes, int seco
   if (sy::RunRecorder::installed()) sy::RunRecorder::finished(course, seconds_, newBest_);
 }
 
+void ResultOverlay::shownAgain(const std::string& course, int minutes, int seconds, bool newBest) {
+  course_ = course;
+  seconds_ = minutes * 60 + seconds;
+  newBest_ = newBest;
+  best_ = records::bestSeconds(course);
+}
+
 void ResultOverlay::showBoard() {
   sy::log::debug("leaderboard");
   panel_ = Panel::Board;
@@ -129,7 +136,7 @@ void ResultOverlay::onGUI() {
   drawTime(w, h);
   if (panel_ != Panel::None) drawPanel(w, h);
   if (!message_.empty() && sy::Time::time() < messageUntil_) {
-    const float fs = static_cast<float>(h) / 30.0f;
+    const float fs = sy::ScreenArea::of(sy::ScreenFrame::Landscape).height / 30.0f;
     sy::Gui::box({0, static_cast<float>(h) - fs * 2.2f, static_cast<float>(w), fs * 2.2f}, "", panelStyle());
     sy::Gui::label({0, static_cast<float>(h) - fs * 2.2f, static_cast<float>(w), fs * 2.2f}, message_,
                    textStyle(static_cast<int>(fs), sy::TextAnchor::MiddleCenter));
@@ -158,11 +165,19 @@ void ResultOverlay::drawTime(int w, int h) {
                            newBest_ ? sy::Color(1.0f, 0.85f, 0.2f) : sy::Color(0.85f, 0.9f, 1.0f)));
 }
 
+sy::Rect ResultOverlay::panelRect(int w, int h) {
+  // Over the screen's own page, the landscape area: on a portrait window a
+  // panel the window's height would stretch ten rows far apart.
+  const sy::Rect a = sy::ScreenArea::gui(sy::ScreenFrame::Landscape, static_cast<float>(w), static_cast<float>(h));
+  const float pw = std::min(a.width * 0.9f, 760 * a.width / 1280.0f), ph = a.height * 0.86f;
+  return {a.x + (a.width - pw) / 2, a.y + (a.height - ph) / 2, pw, ph};
+}
+
 void ResultOverlay::drawPanel(int w, int h) {
-  const float W = static_cast<float>(w), H = static_cast<float>(h);
-  const float k = std::min(W / 1280.0f, H / 720.0f);
-  const float pw = std::min(W * 0.9f, 760 * k), ph = H * 0.86f;
-  const sy::Rect box{(W - pw) / 2, (H - ph) / 2, pw, ph};
+  const sy::Rect box = panelRect(w, h);
+  const float k = sy::ScreenArea::gui(sy::ScreenFrame::Landscape, static_cast<float>(w), static_cast<float>(h)).width /
+                  1280.0f;
+  const float pw = box.width, ph = box.height;
   sy::Gui::box(box, "", panelStyle());
   const bool board = panel_ == Panel::Board;
   const float rowH = (ph - 110 * k) / (board ? 10.0f : 7.0f);

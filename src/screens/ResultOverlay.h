@@ -23,6 +23,12 @@ class ResultOverlay : public sy::Component {
 
   // The rated run: its time and stars, kept as records of the course.
   void runFinished(const std::string& course, int minutes, int seconds, int stars);
+  // The same run shown again (back from watching it): nothing is kept again.
+  void shownAgain(const std::string& course, int minutes, int seconds, bool newBest);
+  // The rated run set a new best time.
+  bool newBest() const { return newBest_; }
+  // A line across the bottom of the screen for a few seconds.
+  void tell(const std::string& text) { say(text); }
   void showBoard();
   void showAchievements();
   void share();
@@ -37,6 +43,8 @@ class ResultOverlay : public sy::Component {
   // The band the run's time and the best time are written in on a w x h
   // screen (GUI pixels).
   static sy::Rect timeLineRect(int w, int h);
+  // The leaderboard and achievements panel on a w x h screen (GUI pixels).
+  static sy::Rect panelRect(int w, int h);
 
   // Where share writes the picture of `course` taken at `stamp` (YYYYmmdd-HHMMSS).
   static std::string sharePath(const std::string& picturesDir, const std::string& course, const std::string& stamp);

@@ -1,17 +1,22 @@
 #include "screens/gamewin.h"
 
+#include <filesystem>
+
 #include "cameras/camer.h"
 #include "core/courseName.h"
 #include "core/gameEnum.h"
 #include "core/levelCompleteRules.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/RunRecorder.h"
+#include "platform/WatchRun.h"
 #include "platform/Settings.h"
 #include "core/Progress.h"
 #include "screens/Levels.h"
 #include "screens/SceneLink.h"
 #include "screens/ResultOverlay.h"
 #include "screens/levelCompleteScreen.h"
+#include "vehicles/GhostCar.h"
 #include "vehicles/JControlledCar.h"
 #include "vehicles/Motorcycle_Controller.h"
 
@@ -22,6 +27,7 @@ void gamewin::start() {
   // Leaving the course through this screen: the saved position is spent.
   camer::savePoint1 = false;
   showRating();
+  placeRunButtons();
   buttons_ = {};
   buttons_.add(playBtn.get(), [this] { Next(); })
       .add(replaybtn.get(), [this] { Replay(); })
@@ -38,6 +44,32 @@ void gamewin::start() {
         sy::log::debug("this is facebook Btn");
         ResultOverlay::on(gameObject())->share();
       });
+  if (watchBtn) buttons_.add(watchBtn.get(), [this] { Watch(); });
+  if (ghostBtn) buttons_.add(ghostBtn.get(), [this] { RaceGhost(); });
+}
+
+void gamewin::placeRunButtons() {
+  // Offered only when there is something to show: a kept recording of this
+  // run, and a new best (so a new ghost) for the race.
+  std::error_code ec;
+  const bool recorded = sy::RunRecorder::installed() && !camer::LevelName.empty() &&
+                        std::filesystem::exists(sy::RunRecorder::lastPath(camer::LevelName), ec);
+  // Screens built before these buttons existed simply go without them.
+  sy::Engine& engine = sy::Engine::get();
+  watchBtn = engine.find("WatchRunBtn") ? placedAndSized("WatchRunBtn", _inwatchPos) : nullptr;
+  ghostBtn = engine.find("RaceGhostBtn") ? placedAndSized("RaceGhostBtn", _inghostPos) : nullptr;
+  auto offer = [](sy::Ref<sy::ScreenImage>& b, bool on, const sy::Vec3& to, float delay) {
+    if (!b) return;
+    if (!on) {
+      b->gameObject().setActive(false);
+      b = nullptr;
+      return;
+    }
+    slide(b.get(), to, 0.5f, delay);
+  };
+  offer(watchBtn, recorded, watchPos, 0.6f);
+  // With ghosts switched off there is no ghost to race.
+  offer(ghostBtn, recorded && lastRunNewBest && GhostCar::switchedOn(), ghostPos, 0.7f);
 }
 
 void gamewin::layout() {
@@ -56,8 +88,16 @@ void gamewin::showRating() {
   levelscore = levelScore(Motorcycle_Controller::CurrentLevel, m, s);
   for (int k = 1; k <= 3; ++k)
     if (starEarned(k, levelscore)) showStar(star(k), starBox(k), starFadeDelay(k));
+  ResultOverlay* overlay = ResultOverlay::on(gameObject());
+  if (sy::WatchRun::returned()) {
+    // Back from watching this run: it was rated and kept already.
+    overlay->shownAgain(camer::LevelName, m, s, lastRunNewBest);
+    totalscore = sy::Settings::getInt(gameEnum::Score);
+    return;
+  }
   // The time this run is rated by, shown with the course's best and kept.
-  ResultOverlay::on(gameObject())->runFinished(camer::LevelName, m, s, starCount(levelscore));
+  overlay->runFinished(camer::LevelName, m, s, starCount(levelscore));
+  lastRunNewBest = overlay->newBest();
   // One transaction: a second game on the same store loses no points.
   totalscore = sy::Settings::addInt(gameEnum::Score, levelscore);
 }
@@ -123,6 +163,40 @@ void gamewin::Replay() {
 
 void gamewin::Home() { sy::Engine::get().loadScene("Menu"); }
 
+void gamewin::Watch() {
+  if (sy::WatchRun::active()) return;  // a second press before the course loads
+  sy::RunRecording run;
+  std::string why;
+  const std::string file = sy::RunRecorder::lastPath(camer::LevelName);
+  bool refused = !run.read(file, why);
+  if (!refused && run.scene != camer::LevelName) {
+    why = "it is a run of " + run.scene;
+    refused = true;
+  }
+  if (refused) {
+    // Damaged or from another build: kept aside for a look, never played wrongly.
+    const std::string aside = sy::RunRecording::keepAside(file);
+    sy::log::warning("watch run of " + camer::LevelName + " refused: " + why +
+                     (aside.empty() ? "" : " (kept aside as " + aside + ")"));
+  } else if (!sy::WatchRun::start(run, sy::Engine::get().sceneName(), why)) {
+    sy::log::warning("watch run of " + camer::LevelName + " not possible: " + why);
+    refused = true;
+  }
+  if (refused) {
+    ResultOverlay::on(gameObject())->tell("This run cannot be watched: " + why);
+    if (watchBtn) watchBtn->gameObject().setActive(false);
+    return;
+  }
+  sy::log::debug("watch run of " + camer::LevelName);
+}
+
+void gamewin::RaceGhost() {
+  // A fresh run of the course; it brings its best run's ghost with it.
+  sy::log::debug("race ghost of " + camer::LevelName);
+  resetCourseStart();
+  loadIfPresent(camer::LevelName, "race ghost");
+}
+
 sy::Routine gamewin::waitsc(float seconds) {
   sy::Gui::contentColor = sy::Color::white();
   co_await sy::WaitSeconds{seconds};
@@ -157,10 +231,15 @@ SY_REGISTER_DERIVED(gamewin, LevelCompletePanel) {
       .field("guiStyle", &gamewin::guiStyle)
       .field("hidegui", &gamewin::hidegui)
       .field("selectedOverColor", &gamewin::selectedOverColor)
+      .field("watchBtn", &gamewin::watchBtn)
+      .field("ghostBtn", &gamewin::ghostBtn)
       .op("showRating", &gamewin::showRating)
       .op("loadonclick", &gamewin::loadonclick)
       .op("Next", &gamewin::Next)
       .op("Replay", &gamewin::Replay)
-      .op("Home", &gamewin::Home);
+      .op("Home", &gamewin::Home)
+      .op("Watch", &gamewin::Watch)
+      .op("RaceGhost", &gamewin::RaceGhost);
 }
 SY_CLASS_FIELD(gamewin, levelscore);
+SY_CLASS_FIELD(gamewin, lastRunNewBest);

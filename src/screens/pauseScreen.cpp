@@ -134,7 +134,7 @@ void pauseScreen::update() {
   if (!p) return;
   // The list lies over the buttons: a press takes it away and nothing else.
   if (keysShown_)
-    keysShown_ = false;
+    showKeys(false);
   else
     MovementControl(*p);
 }
@@ -154,6 +154,8 @@ void pauseScreen::onGUI() {
     drawKeys(panel, k);
     return;
   }
+  // Not on the frame a press closed the list: that press would also take the button.
+  if (keysSetAt_ == sy::Time::frameCount()) return;
   // In the panel's top-left corner, clear of its picture buttons.
   const float bw = 150 * k, bh = 46 * k;
   if (sy::Gui::button({panel.x + 24 * k, panel.y + 22 * k, bw, bh}, "Keys (F1)", keysButton(static_cast<int>(22 * k))))

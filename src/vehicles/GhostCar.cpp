@@ -7,12 +7,14 @@
 
 #include "cameras/camer.h"
 #include "core/ownKeys.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Mesh.h"
 #include "platform/Render.h"
 #include "platform/RunRecorder.h"
 #include "platform/Settings.h"
+#include "platform/WatchRun.h"
 #include "vehicles/GhostSplit.h"
 
 namespace {
@@ -20,6 +22,11 @@ namespace {
 sy::Ref<GhostCar> gCurrent;
 
 const char* const kSavePoints[] = {"SavePoint", "SavePoint1", "SavePoint2"};
+
+// Metres between two starts that are the same start (the truck settles).
+constexpr float kSameStart = 4.0f;
+// The ghost fades out within this of the camera (metres): gone at kFadeNear.
+constexpr float kFadeNear = 3.0f, kFadeSpan = 5.0f;
 
 }  // namespace
 
@@ -92,7 +99,8 @@ void GhostCar::attachSplits() {
 void GhostCar::start() {
   gCurrent = this;
   attachSplits();
-  on_ = switchedOn();
+  // While a run is watched the car on screen is already a recorded run.
+  on_ = switchedOn() && !sy::WatchRun::active();
   const std::string scene = sy::Engine::get().sceneName();
   if (on_ && sy::RunRecorder::installed() && sy::RunRecording::safeName(scene))
     loadRun(sy::RunRecorder::bestPath(scene));
@@ -131,6 +139,7 @@ void GhostCar::build(sy::GameObject& player) {
   sy::Engine& e = sy::Engine::get();
   sy::GameObject* root = e.createObject("Ghost");
   ghost_ = root;
+  parts_.clear();
   const sy::Transform& pt = player.transform();
   const sy::Quat inv = pt.rotation().inverse();
   for (sy::MeshRenderer* r : player.getComponentsInChildren<sy::MeshRenderer>()) {
@@ -145,6 +154,7 @@ void GhostCar::build(sy::GameObject& player) {
     mf->shape = f->shape;
     mf->setMesh(f->mesh());
     auto* mr = part->addComponent<sy::MeshRenderer>();
+    parts_.emplace_back(mr);
     mr->material = "Ghost";
     mr->color = r->color * tint;
     mr->color.a = alpha;
@@ -173,6 +183,16 @@ void GhostCar::place() {
   if (!there) return;
   g->transform().setPosition(p.position);
   g->transform().setRotation(p.rotation);
+  // Between the chase camera and the player it would hide the road: it fades
+  // out as it comes near the camera.
+  float a = alpha;
+  if (const sy::Camera* cam = sy::Camera::main())
+    a *= std::clamp((sy::distance(cam->transform().position(), p.position) - kFadeNear) / kFadeSpan, 0.0f, 1.0f);
+  for (const auto& part : parts_)
+    if (sy::MeshRenderer* r = part.get()) {
+      r->color.a = a;
+      r->hidden = a <= 0.01f;
+    }
 }
 
 void GhostCar::lateUpdate() {
@@ -180,6 +200,13 @@ void GhostCar::lateUpdate() {
   if (!ghost_.get()) {
     sy::GameObject* player = sy::Engine::get().findWithTag("Player");
     if (!player) return;
+    // A best run that began at a save point (after a fall) is no race for
+    // one that begins at the line, nor the other way round.
+    if (sy::distance(player->transform().position(), best_.poses.front().position) > kSameStart) {
+      sy::log::debug("ghost: the best run of " + best_.scene + " started elsewhere; no ghost");
+      loaded_ = false;
+      return;
+    }
     build(*player);
   }
   place();

@@ -16,6 +16,7 @@
 
 #include "platform/Object.h"
 #include "platform/Ref.h"
+#include "platform/Render.h"
 #include "platform/RunRecording.h"
 #include "platform/TypeInfo.h"
 
@@ -79,6 +80,7 @@ class GhostCar : public sy::Component {
   bool on_ = false;
   long startedAt_ = 0;  // scene step this run's clock started on
   sy::Ref<sy::GameObject> ghost_;
+  std::vector<sy::Ref<sy::MeshRenderer>> parts_;
   std::vector<std::string> passed_;
   double gap_ = 0;
   double gapUntil_ = -1;

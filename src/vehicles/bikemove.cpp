@@ -72,7 +72,7 @@ void bikemove::update() {
 
 void bikemove::showTime() {
   if (!isfinish) timer += sy::Time::deltaTime();  // stopped at the line
-  if (tex) tex->text = "TIME :: " + bikerules::oneDecimal(timer);
+  if (tex) bikerules::writeTimeText(tex->text, timer);
 }
 
 void bikemove::gearStep(float frontRpm) {
@@ -106,7 +106,7 @@ void bikemove::driveStep() {
   if (speedtext) {
     sy::Rigidbody* rb = body();
     float speed = rb ? rb->velocity().magnitude() * 3.6f : 0.0f;
-    speedtext->text = "SPEED ::" + bikerules::oneDecimal(speed) + "km/h";
+    bikerules::writeSpeedText(speedtext->text, speed);
   }
 }
 

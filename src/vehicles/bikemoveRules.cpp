@@ -86,6 +86,18 @@ std::string oneDecimal(float v) {
   return buf;
 }
 
+void writeTimeText(std::string& out, float seconds) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "TIME :: %.1f", static_cast<double>(seconds));
+  out.assign(buf);
+}
+
+void writeSpeedText(std::string& out, float kmh) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "SPEED ::%.1fkm/h", static_cast<double>(kmh));
+  out.assign(buf);
+}
+
 std::string nextLevelScene(int count) {
   std::string name = "LEVEL" + std::to_string(count);
   return sy::Engine::get().sceneExists(name) ? name : "LEVELS";

@@ -56,6 +56,10 @@ sy::Rect levelsRect(int W, int H);
 
 // "12.3": the one-decimal form of the time and speed texts.
 std::string oneDecimal(float v);
+// The HUD's "TIME :: 12.3" and "SPEED ::45.6km/h", written into the text's
+// own storage: built as new strings every frame they would allocate.
+void writeTimeText(std::string& out, float seconds);
+void writeSpeedText(std::string& out, float kmh);
 
 // The scene "NEXT LEVEL" loads for a finish count: "LEVEL" + count while
 // such a course exists, "LEVELS" past the last one.

@@ -32,10 +32,10 @@ void newbikeFinish::start() {
 
 void newbikeFinish::update() {
   if (!isfinish) timer += sy::Time::deltaTime();  // stopped at the line
-  if (tex) tex->text = "TIME :: " + bikerules::oneDecimal(timer);
+  if (tex) bikerules::writeTimeText(tex->text, timer);
   if (speedtext) {
     const sy::Rigidbody* rb = gameObject().getComponent<sy::Rigidbody>();
-    speedtext->text = "SPEED ::" + bikerules::oneDecimal(rb ? rb->velocity().magnitude() * 3.6f : 0.0f) + "km/h";
+    bikerules::writeSpeedText(speedtext->text, rb ? rb->velocity().magnitude() * 3.6f : 0.0f);
   }
   if (!courseRules) return;
   if (transform().position().y < fallHeight && !levelfail && !isfinish) {

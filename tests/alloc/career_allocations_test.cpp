@@ -2,9 +2,7 @@
 // bike tour, the classic bikes), with the vehicle driving on the held throttle
 // and its rider's joints working: a count, so it holds on any machine. The
 // physics steps with their contact hooks allocate nothing on any of them,
-// contacts that start and end included; the whole frame is held to what the
-// course's own components cost today (lower it whenever one goes, never
-// raise it).
+// contacts that start and end included, and neither does the whole frame.
 
 #include <gtest/gtest.h>
 
@@ -20,15 +18,14 @@ namespace {
 
 struct SideCourse {
   const char* scene;
-  float minTravel;       // metres the vehicle covers in the counted frames
-  long budgetPerFrame;   // for the whole frame
+  float minTravel;  // metres the vehicle covers in the counted frames
 };
 
 std::string nameOf(const testing::TestParamInfo<SideCourse>& p) { return p.param.scene; }
 
 class SideCourseAllocations : public testing::TestWithParam<SideCourse> {};
 
-TEST_P(SideCourseAllocations, SteadyDrivingFramesStayWithinTheBudget) {
+TEST_P(SideCourseAllocations, SteadyDrivingFramesAllocateNothing) {
   const SideCourse& c = GetParam();
   ASSERT_TRUE(courseframes::start(STUNTYARD_SOURCE_DIR "/assets", c.scene));
   sy::Engine& e = sy::Engine::get();
@@ -36,10 +33,12 @@ TEST_P(SideCourseAllocations, SteadyDrivingFramesStayWithinTheBudget) {
   long inSteps = 0;
   std::function<void(float)> step = e.hooks().physicsStep;
   ASSERT_TRUE(step);
+  // Bullet's own heap blocks count too (its recycled heap is not operator new).
+  auto taken = [] { return alloccount::now() + sy::Physics::libraryHeapBlocks(); };
   e.hooks().physicsStep = [&](float dt) {
-    const long at = alloccount::now();
+    const long at = taken();
     step(dt);
-    inSteps += alloccount::now() - at;
+    inSteps += taken() - at;
   };
   for (long i = 0; i < 200; ++i) e.runFrame(courseframes::kFrame);
   sy::GameObject* v = e.findWithTag("Player");
@@ -49,26 +48,25 @@ TEST_P(SideCourseAllocations, SteadyDrivingFramesStayWithinTheBudget) {
 
   const long frames = 300;
   inSteps = 0;
-  const long before = alloccount::now();
+  const long before = taken();
   for (long i = 0; i < frames; ++i) e.runFrame(courseframes::kFrame);
-  const long allocs = alloccount::now() - before;
+  const long allocs = taken() - before;
 
   EXPECT_EQ(e.sceneName(), c.scene) << "no crash or finish reloaded the course";
   EXPECT_GT((v->transform().position() - p0).magnitude(), c.minTravel) << "the vehicle drove through the counted frames";
   EXPECT_GT(sy::Physics::stepCount() - steps0, 200) << "physics stepped";
   EXPECT_EQ(inSteps, 0) << double(inSteps) / frames << " per frame in the physics steps";
-  EXPECT_LE(allocs, c.budgetPerFrame * frames) << double(allocs) / frames << " per frame";
+  EXPECT_EQ(allocs, 0) << double(allocs) / frames << " per frame";
   e.hooks().physicsStep = step;
   courseframes::stop();
 }
 
-// The bike tour's chase camera sets the listener volume every frame, which
-// gathers the audio sources into a fresh list (2); the classic bike's
-// control anchors look up the main camera five times a frame, a fresh list
-// each (10), and its time text is rebuilt (1).
+// The bike tour's chase camera sets the listener volume every frame and the
+// classic bike's control anchors look up the main camera five times a frame:
+// both searches keep their lists, and the classic HUD writes its texts in place.
 INSTANTIATE_TEST_SUITE_P(Courses, SideCourseAllocations,
-                         testing::Values(SideCourse{"Level3", 20, 0}, SideCourse{"Stunt1", 20, 2},
-                                         SideCourse{"LEVEL1", 10, 11}),
+                         testing::Values(SideCourse{"Level3", 20}, SideCourse{"Stunt1", 20},
+                                         SideCourse{"LEVEL1", 10}),
                          nameOf);
 
 }  // namespace

@@ -60,6 +60,8 @@ TEST_F(BadInput, CommandLineNumbersPastTheirRange) {
       {"--seed -1", "--seed wants a whole number"},
       {"--seed 100000000000000000000000", "--seed wants a whole number"},
       {"--seed 1e23", "--seed wants a whole number"},
+      {"--frame-time 1/0", "--frame-time wants seconds"},
+      {"--frame-time 1e-400", "--frame-time wants seconds"},
       {"--frames 3 --set camer.camDelay=5000000000", "camer.camDelay: integer 5000000000 is out of range"},
       {"--frames 3 --set camer.camDelay=1e20", "camer.camDelay: integer '1e20' is out of range"},
       {"--frames 3 --set camer.startTime=1e39", "camer.startTime: number 1e+39 is out of range"},

@@ -57,7 +57,8 @@ TEST_F(Cli, HelpListsEveryOption) {
   RunResult r = run("--help");
   EXPECT_EQ(r.code, 0);
   for (const char* opt : {"--headless", "--frame-time", "--frames", "--scene", "--size", "--data-dir", "--input",
-                          "--set", "--store", "--dump", "--log", "--seed", "--help", "--screenshot-at"})
+                          "--set", "--store", "--dump", "--log", "--seed", "--help", "--screenshot-at",
+                          "--render-scale"})
     EXPECT_NE(r.out.find(opt), std::string::npos) << opt;
 }
 
@@ -83,6 +84,13 @@ TEST_F(Cli, StartErrorsStopBeforeTheFirstFrame) {
     EXPECT_NE(r.out.find(c.expect), std::string::npos) << c.args << "\n" << r.out;
     EXPECT_EQ(r.out.find("headless run of"), std::string::npos) << c.args;
   }
+}
+
+// A fraction is the frame time the run steps by: 30 frames of 1/30 s are 1 s.
+TEST_F(Cli, AFractionalFrameTimeStepsTheRun) {
+  RunResult r = run("--frames 30 --frame-time 1/30");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_NE(r.out.find("headless run of 30 frames (1 s of game time)"), std::string::npos) << r.out;
 }
 
 TEST_F(Cli, DumpHoldsSceneSettingsAndActiveObjectsInWorldSpace) {
@@ -187,6 +195,34 @@ TEST(Options, ParsesEveryFormat) {
     app::Options x;
     EXPECT_FALSE(app::parseOptions(bad, x, err)) << bad[0];
   }
+}
+
+// The world's share of the window: a number from 0.25 to 1, or "auto",
+// which the game also takes when the option is left out.
+TEST(Options, RenderScaleTakesAShareOrAuto) {
+  const struct {
+    const char* text;
+    float scale;  // 0: refused; -1: automatic
+  } cases[] = {{"1", 1.0f},  {"0.5", 0.5f}, {"0.25", 0.25f}, {"auto", -1}, {"0.2", 0},
+               {"1.5", 0},   {"0", 0},      {"-0.5", 0},     {"nan", 0},   {"", 0},
+               {"0.5x", 0},  {"Auto", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    app::Options o;
+    o.renderScale = 0.9f;  // "auto" must clear an earlier value
+    std::string err;
+    bool ok = app::parseOptions({"--render-scale", c.text}, o, err);
+    EXPECT_EQ(ok, c.scale != 0) << err;
+    if (c.scale > 0) {
+      EXPECT_FLOAT_EQ(o.renderScale.value_or(-1), c.scale);
+    } else if (c.scale < 0) {
+      EXPECT_FALSE(o.renderScale.has_value());
+    } else {
+      EXPECT_NE(err.find("--render-scale"), std::string::npos) << err;
+    }
+  }
+  app::Options unset;
+  EXPECT_FALSE(unset.renderScale.has_value());
 }
 
 // A frame time is seconds or a fraction of them; anything outside a

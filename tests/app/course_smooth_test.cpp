@@ -1,7 +1,8 @@
 // Courses driven headless at 60 frames a second (physics steps 50 times a
 // second): the vehicle is drawn moving every frame, and every follow camera
-// keeps an even distance to where the vehicle is drawn. Followed at its
-// stepped pose, a camera's distance jumps back every few frames.
+// keeps an even distance to where the vehicle is drawn (and the career's
+// arrow rides over it there). Followed at its stepped pose, a camera's
+// distance jumps back every few frames.
 
 #include <gtest/gtest.h>
 
@@ -111,5 +112,23 @@ TEST(CourseSmooth, TheTruckIsDrawnMovingEveryFrame) {
   EXPECT_GE(stillSteps, 8) << "the stepped pose stands still about one frame in six";
   for (size_t i = 1; i < drawnZ.size(); ++i)
     EXPECT_GT(drawnZ[i] - drawnZ[i - 1], 0.05f) << "frame " << i << ": drawn standing still";
+  courseframes::stop();
+}
+
+TEST(CourseSmooth, TheCareersPlayerArrowRidesOverTheDrawnTruck) {
+  ASSERT_TRUE(courseframes::start(std::string(STUNTYARD_SOURCE_DIR) + "/assets", "Level1"));
+  sy::Engine& e = sy::Engine::get();
+  for (int i = 0; i < 120; ++i) e.runFrame(courseframes::kFrame);
+  sy::GameObject* arrow = e.find("PlayerArrow");
+  sy::GameObject* truck = e.findWithTag("Player");
+  ASSERT_TRUE(arrow && truck);
+  int between = 0;  // frames drawn between two steps, where the two poses differ
+  for (int i = 0; i < 30; ++i) {
+    e.runFrame(courseframes::kFrame);
+    const sy::Vec3 drawn = sy::Physics::drawnPosition(*truck);
+    EXPECT_LT(sy::distance(arrow->transform().position(), drawn + sy::Vec3(0, 0.5f, 0)), 1e-4f) << "frame " << i;
+    between += sy::distance(drawn, truck->transform().position()) > 1e-3f ? 1 : 0;
+  }
+  EXPECT_GE(between, 10);
   courseframes::stop();
 }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/RunRecording.h"
+#include "screens/GhostSwitch.h"
 #include "support/RunGame.h"
 
 namespace fs = std::filesystem;
@@ -205,4 +206,97 @@ TEST_F(GhostRun, OnlyCourseStartFieldsAreRestored) {
   EXPECT_EQ(after["fields"]["camer.savePoint2"], true);
   EXPECT_EQ(after["fields"]["LoadXML.configURL"], before["fields"]["LoadXML.configURL"]);
   EXPECT_NE(p.out.find("LoadXML.configURL is not one a course starts with"), std::string::npos) << p.out;
+}
+
+// The settings row: between the home and sound buttons on screens of every
+// shape, and a press on it turns the stored switch over.
+TEST_F(GhostRun, TheSettingsRowSitsBetweenTheButtonsAndTurnsTheGhostOff) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, {800, 480}, {2560, 1080}, {720, 1280}}) {
+    SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    const std::string size = std::to_string(w) + "x" + std::to_string(h);
+    const sy::Rect b = GhostSwitch::buttonRect(w, h), c = GhostSwitch::captionRect(w, h);
+    // A tap is given from the bottom-left; the row's rectangles from the top-left.
+    std::ofstream(dir_ / "tap.txt") << "150 tap " << b.x + b.width / 2 << " " << h - (b.y + b.height / 2)
+                                    << "\n190 quit\n";
+    const fs::path data = dir_ / ("settings" + size);
+    auto p = testsupport::runCommand(game() + " --headless --quiet --scene Settings --size " + size +
+                                     " --data-dir " + q(data) + " --input " + q(dir_ / "tap.txt") + " --dump " +
+                                     q(dir_ / "settings.json"));
+    ASSERT_EQ(p.code, 0) << p.out;
+    const auto d = testsupport::readJson((dir_ / "settings.json").string());
+    EXPECT_EQ(d["settings"]["sy.ghost"], 0) << "the press turned it off";
+    for (const auto& o : d["objects"]) {
+      if (o["name"] != "home_button" && o["name"] != "soundicon") continue;
+      // Left edge at the position's fraction of the width, bottom at its fraction of the height.
+      const float left = o["position"][0].get<float>() * static_cast<float>(w);
+      const float top = static_cast<float>(h) * (1 - o["position"][1].get<float>()) - o["pixelInset"][3].get<float>();
+      const sy::Rect icon{left, top, o["pixelInset"][2].get<float>(), o["pixelInset"][3].get<float>()};
+      for (const sy::Rect& r : {b, c}) {
+        const bool apart = r.x >= icon.x + icon.width || r.x + r.width <= icon.x || r.y >= icon.y + icon.height ||
+                           r.y + r.height <= icon.y;
+        EXPECT_TRUE(apart) << o["name"] << " overlaps the row";
+      }
+    }
+  }
+}
+
+// A fall loads the course again at the save point; the run recorded is the
+// try from there, and it plays back to the same finish. Its ghost is no race
+// for a run from the line.
+TEST_F(GhostRun, ARunAfterAFallReplaysFromItsSavePoint) {
+  const fs::path data = dir_ / "fall";
+  std::ofstream(dir_ / "fall_finish.txt") << "5 tap 973 588\n6 key down up\n1370 key up up\n1370 key down down\n"
+                                             "1420 key up down\n1700 key down up\n3600 quit\n";
+  auto p = testsupport::runCommand(game() + " --headless --quiet --scene VelkLevel-1 --data-dir " + q(data) +
+                                   " --input " + q(dir_ / "fall_finish.txt") + " --dump " + q(dir_ / "fall.json"));
+  ASSERT_EQ(p.code, 0) << p.out;
+  ASSERT_NE(p.out.find("levelcom"), std::string::npos) << "finished after the fall\n" << p.out;
+  const fs::path bestFile = data / "recordings" / "VelkLevel-1.best.syrec";
+  const RunRecording r = read(bestFile);
+  ASSERT_GT(r.startTime, 10) << "the try after the fall";
+  bool fromSavePoint = false;
+  for (const auto& [name, value] : r.fields) fromSavePoint |= name == "camer.savePoint1" && value == "true";
+  EXPECT_TRUE(fromSavePoint);
+
+  p = testsupport::runCommand(game() + " --headless --replay " + q(bestFile) + " --frames " +
+                              std::to_string(r.frames + 5) + " --dump " + q(dir_ / "fall_replay.json"));
+  ASSERT_EQ(p.code, 0) << p.out;
+  EXPECT_NE(p.out.find("scenes: VelkLevel-1 levelcom"), std::string::npos) << p.out;
+  const auto a = testsupport::readJson((dir_ / "fall.json").string());
+  const auto b = testsupport::readJson((dir_ / "fall_replay.json").string());
+  for (const char* f : {"camer.roundedRestSeconds", "camer.restSeconds", "BodyTriggerCs.SavedPos"})
+    EXPECT_EQ(a["fields"][f], b["fields"][f]) << f << ": the finish time counts the try before the fall too";
+
+  // From the line, with that run stored as the best: no ghost.
+  std::ofstream(dir_ / "line.txt") << "5 tap 973 588\n6 key down up\n400 quit\n";
+  p = testsupport::runCommand(game() + " --headless --quiet --scene VelkLevel-1 --data-dir " + q(data) + " --input " +
+                              q(dir_ / "line.txt") + " --dump " + q(dir_ / "line.json") + " --log " +
+                              q(dir_ / "line.log"));
+  ASSERT_EQ(p.code, 0) << p.out;
+  for (const auto& o : testsupport::readJson((dir_ / "line.json").string())["objects"]) EXPECT_NE(o["name"], "Ghost");
+  EXPECT_NE(slurp(dir_ / "line.log").find("started elsewhere"), std::string::npos);
+}
+
+// A damaged best run is put aside by the course that reads it; the next
+// finish, slower than the stored best time, gives the course a ghost again.
+TEST_F(GhostRun, AfterABestRunIsRefusedTheNextFinishIsKept) {
+  const fs::path data = dir_ / "refused";
+  const std::string finish = source("tests/scripts/velk1_finish.txt");
+  auto p = testsupport::runCommand(game() + " --headless --quiet --scene VelkLevel-1 --data-dir " + q(data) +
+                                   " --input " + finish);
+  ASSERT_EQ(p.code, 0) << p.out;
+  const fs::path best = data / "recordings" / "VelkLevel-1.best.syrec";
+  const std::string text = slurp(best);
+  const RunRecording first = read(best);
+  std::ofstream(best, std::ios::binary | std::ios::trunc) << text.substr(0, text.size() / 3);
+  // Three seconds late on the throttle: no new best time.
+  p = testsupport::runCommand(game() + " --headless --quiet --scene VelkLevel-1 --data-dir " + q(data) + " --input " +
+                              q(script("tests/scripts/velk1_finish.txt", "late3.txt", 2500, "key", 180)) +
+                              " --log " + q(dir_ / "refused.log"));
+  ASSERT_EQ(p.code, 0) << p.out;
+  EXPECT_NE(slurp(dir_ / "refused.log").find("refused: truncated"), std::string::npos);
+  EXPECT_EQ(slurp(best.string() + ".refused"), text.substr(0, text.size() / 3)) << "put aside as it was";
+  const RunRecording again = read(best);
+  EXPECT_FALSE(again.poses.empty());
+  EXPECT_GE(again.finishSeconds, first.finishSeconds + 2) << "the slower run is the one on file now";
 }

@@ -3,6 +3,8 @@
 // garage and back, settings and mute, and what the dump shows of a screen.
 
 #include <gtest/gtest.h>
+
+#include <array>
 #include <unistd.h>
 
 #include <filesystem>
@@ -87,6 +89,28 @@ TEST_F(MenusRun, FreshStoreGetsTheDefaultsAndASecondVisitKeepsProgress) {
   EXPECT_EQ(second.dump["settings"]["LevelsUnlocked"], 5);
   EXPECT_EQ(second.dump["settings"]["bike2data"], "true");
   EXPECT_EQ(second.dump["settings"]["bike1data"], "false");
+}
+
+// Through the binary on a 21:9 window: the level-complete screen's rectangles as drawn.
+TEST_F(MenusRun, LevelCompleteAtTwentyOneByNineKeepsItsScoreBoxOffTheButtons) {
+  MenuRun r = run("--scene levelcom --size 2560x1080 --frames 240");
+  ASSERT_EQ(r.code, 0) << r.out;
+  auto rect = [&r](const char* name) {
+    const nlohmann::json* o = r.object(name);
+    EXPECT_NE(o, nullptr) << name;
+    std::array<double, 4> v{};
+    for (int i = 0; o && i < 4; ++i) v[i] = (*o)["screenRect"][i].get<double>();
+    return v;
+  };
+  // The 16:9 page in the middle: 1920 wide from x = 320.
+  const auto box = rect("starbox"), home = rect("Homebtn"), more = rect("Moregames");
+  EXPECT_NEAR(box[0], 320 + 0.51 * 1920, 0.5);
+  EXPECT_NEAR(box[2], 560 * 1.5, 0.5);
+  for (const auto& b : {home, more}) {
+    EXPECT_GE(b[0], 320);
+    EXPECT_LE(b[0] + b[2], 2240);
+    EXPECT_LE(b[1] + b[3], box[1] + 0.25 * box[3]) << "the button row keeps below the box's plate";
+  }
 }
 
 TEST_F(MenusRun, DumpShowsWhatTheMenuShows) {

@@ -137,23 +137,40 @@ TEST(TourSavePoints, AFallAtTheSlidingTrackRestartsAtTheSavePointBesideTheBanner
   EXPECT_NEAR(saved[2].get<double>(), 135.0, 1e-3);
 }
 
-TEST(TourSavePoints, ANoseUpLandingRestartsAtTheSavePointAndTheTiltedLineThenFinishes) {
-  // Course 4's big air lies behind both save points; only "SavePoint" records
-  // a place, so the fall brings the truck back to the first one.
-  CourseRun r = drive("VelkLevel-4", "velk4_retry.txt", "retry4");
+// The clean line without its tilt until the nose-up fall, then the course
+// again from where it restarts, tilted this time (plan_runs.py). Course 6's
+// big air comes before any save point; the others restart at the first one
+// ("SavePoint" is the only trigger that records a place).
+class TourRetry : public ::testing::TestWithParam<int> {};
+
+TEST_P(TourRetry, ANoseUpLandingRestartsOnceAndTheTiltedLineThenFinishes) {
+  const int n = GetParam();
+  CourseRun r = drive(courseName(n), "velk" + std::to_string(n) + "_retry.txt", "retry" + std::to_string(n));
   ASSERT_EQ(r.code, 0) << r.out;
   ASSERT_TRUE(r.dump.is_object()) << r.out;
   EXPECT_EQ(r.count("biketoload="), 2u) << "one fall, one restart";
-  static const std::regex re(R"(position \(([-\d.]+), ([-\d.]+), ([-\d.]+)\))");
-  std::smatch m;
-  std::string restored = r.first("position ");
-  ASSERT_TRUE(std::regex_match(restored, m, re)) << restored;
-  EXPECT_NEAR(std::stod(m[3]), 135.0, 1e-3);
   EXPECT_EQ(r.dump["scene"], "levelcom");
-  EXPECT_EQ(r.first("levelNumber "), "levelNumber 4");
+  EXPECT_EQ(r.first("levelNumber "), "levelNumber " + std::to_string(n));
   const int score = r.dump["settings"].value("Score", 0);
   EXPECT_GT(score, 0);
   EXPECT_LT(score, 1000) << "the fall cost the three stars";
+  std::string restored = r.first("position ");
+  if (n == 6) {
+    EXPECT_EQ(restored, "") << "no save point before course 6's big air";
+    return;
+  }
+  static const std::regex re(R"(position \(([-\d.]+), ([-\d.]+), ([-\d.]+)\))");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_match(restored, m, re)) << restored;
+  nlohmann::json saved = r.dump["fields"]["BodyTriggerCs.SavedPos"];
+  ASSERT_TRUE(saved.is_array());
+  EXPECT_NEAR(std::stod(m[3]), saved[2].get<double>(), 1e-3) << "restarted where the save point recorded";
+  if (n == 4) {
+    EXPECT_NEAR(saved[2].get<double>(), 135.0, 1e-3);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Courses, TourRetry, ::testing::Range(2, 10),
+                         [](const ::testing::TestParamInfo<int>& i) { return "VelkLevel" + std::to_string(i.param); });
 
 }  // namespace

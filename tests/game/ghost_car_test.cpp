@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cameras/CourseTimerHud.h"
 #include "cameras/camer.h"
+#include "platform/Camera.h"
 #include "platform/Engine.h"
 #include "platform/Mesh.h"
 #include "platform/Physics.h"
@@ -264,5 +266,47 @@ TEST_F(Ghost, ABadBestRunIsPutAsideAndNothingIsDrawn) {
     EXPECT_FALSE(fs::exists(bestPath()));
     ASSERT_TRUE(fs::exists(bestPath().string() + ".refused"));
     fs::remove(bestPath().string() + ".refused");
+  }
+}
+
+// The gap sits under the timer plate, inside the screen, on every shape, and
+// reads green ahead and red behind.
+TEST(GhostGapOnTheHud, UnderThePlateAndColouredBySign) {
+  for (const auto& [w, h] : {std::pair{1280, 720}, {800, 480}, {2560, 1080}, {720, 1280}}) {
+    SCOPED_TRACE(::testing::Message() << w << "x" << h);
+    const CourseTimerHud::Layout l = CourseTimerHud::layout(w, h);
+    EXPECT_GE(l.gap.y, l.plate.y + l.plate.height) << "below the plate, not over the time";
+    EXPECT_NEAR(l.gap.x + l.gap.width / 2, l.plate.x + l.plate.width / 2, 0.5f);
+    EXPECT_GE(l.gap.x, 0);
+    EXPECT_LE(l.gap.x + l.gap.width, static_cast<float>(w));
+    EXPECT_GT(l.gapFontSize, 8);
+    EXPECT_LT(static_cast<float>(l.gapFontSize), l.gap.height);
+  }
+  const sy::Color ahead = CourseTimerHud::gapColor(-1.32), behind = CourseTimerHud::gapColor(0.8);
+  EXPECT_GT(ahead.g, ahead.r);
+  EXPECT_GT(behind.r, behind.g);
+  EXPECT_EQ(CourseTimerHud::gapColor(0.0), ahead) << "a tie is not behind";
+}
+
+TEST_F(Ghost, FadesOutNearTheCamera) {
+  const RunRecording best = bestRun();
+  start(&best);
+  sy::GameObject* cam = sy::Engine::get().createObject("Chase");
+  cam->addComponent<sy::Camera>();
+  cam->setTag("MainCamera");
+  frames(10);
+  ASSERT_NE(ghost(), nullptr);
+  const sy::Vec3 at = ghost()->transform().position();
+  const struct {
+    float away, alpha;
+  } cases[] = {{20, 0.45f}, {8, 0.45f}, {5.5f, 0.225f}, {2, 0.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.away);
+    cam->transform().setPosition(at + sy::Vec3(0, 0, -c.away));
+    frames(1);  // waiting at the line: it stands still
+    for (const auto* r : ghost()->getComponentsInChildren<sy::MeshRenderer>(true)) {
+      EXPECT_NEAR(r->color.a, c.alpha, 1e-4);
+      EXPECT_EQ(r->hidden, c.alpha == 0.0f);
+    }
   }
 }

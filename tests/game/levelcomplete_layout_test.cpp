@@ -13,6 +13,7 @@
 
 #include "camer_support.h"
 #include "layout_support.h"
+#include "platform/ScreenArea.h"
 #include "screens/ResultOverlay.h"
 #include "screens/gamewin.h"
 #include "screens/levelCompleteScreen.h"
@@ -95,6 +96,34 @@ TEST_P(LevelCompleteLayout, FullScreenButtonsBoxAndTitleKeepApart) {
   }
 }
 
+// The watch-run and race-ghost buttons show only after a recorded run (and
+// a new best): here they are shown where they come to rest, and must fit too.
+TEST_P(LevelCompleteLayout, RunButtonsFitBesideTheOthers) {
+  ASSERT_TRUE(sy::Engine::get().loadSceneNow("levelcom"));
+  const struct {
+    const char* name;
+    sy::GameObject* object;
+  } runButtons[] = {{"WatchRunBtn", sy::Engine::get().find("WatchRunBtn")},
+                    {"RaceGhostBtn", sy::Engine::get().find("RaceGhostBtn")}};
+  frames(4 * 60);
+  gamewin* g = sy::Engine::get().findComponent<gamewin>();
+  ASSERT_NE(g, nullptr);
+  const sy::Vec3 rest[] = {g->watchPos, g->ghostPos};
+  std::vector<sy::ScreenImage*> buttons;
+  for (size_t i = 0; i < g->buttons().size(); ++i)
+    if (g->buttons().image(i)) buttons.push_back(g->buttons().image(i));
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_NE(runButtons[k].object, nullptr) << runButtons[k].name;
+    runButtons[k].object->setActive(true);
+    runButtons[k].object->transform().setPosition(rest[k]);
+    sy::ScreenImage* img = runButtons[k].object->getComponent<sy::ScreenImage>();
+    if (std::find(buttons.begin(), buttons.end(), img) == buttons.end()) buttons.push_back(img);
+  }
+  for (const char* more : {"Moregames", "Google"})
+    if (std::find(buttons.begin(), buttons.end(), image(more)) == buttons.end()) buttons.push_back(image(more));
+  expectButtonsFit(buttons, {"starbox", "GWTitle", "LCstar1", "LCstar2", "LCstar3"});
+}
+
 TEST_P(LevelCompleteLayout, FullScreenLabelsSitInTheirRowsOfTheBox) {
   open("levelcom");
   gamewin* g = sy::Engine::get().findComponent<gamewin>();
@@ -124,6 +153,10 @@ TEST_P(LevelCompleteLayout, FullScreenLabelsSitInTheirRowsOfTheBox) {
     EXPECT_GT(text.height, pic.height * 0.6f) << row.picture;
     EXPECT_LT(text.height, pic.height * 2.0f) << row.picture;
   }
+  // The best-times and achievements panel: on the page, not stretched by a tall window.
+  const Rect panel = fromGui(ResultOverlay::panelRect(GetParam().w, GetParam().h));
+  EXPECT_TRUE(inside(panel, sy::ScreenArea::of(sy::ScreenFrame::Landscape)));
+  EXPECT_LT(panel.height, panel.width);
   const Rect time = fromGui(ResultOverlay::timeLineRect(GetParam().w, GetParam().h));
   EXPECT_TRUE(inside(time, screen()));
   EXPECT_FALSE(overlap(time, box));

@@ -299,6 +299,23 @@ TEST_F(PausePanel, TheKeyListLiesOverThePanelUntilAPress) {
   EXPECT_FALSE(p->keysShown());
 }
 
+TEST_F(PausePanel, TheKeysButtonOpensTheListAndATapOnItsPlaceClosesIt) {
+  openPaused();
+  pauseScreen* p = panel()->getComponent<pauseScreen>();
+  ASSERT_NE(p, nullptr);
+  // The button sits in the backdrop's top-left corner (150 x 46 at 1280 x 720).
+  const sy::Rect b = image("pause-1")->screenRect();
+  const sy::Vec2 keys{b.x + 24 + 75, b.y + b.height - 22 - 23};
+  tap(keys);
+  frames(1);
+  EXPECT_TRUE(p->keysShown());
+  // The same place again: the list goes and the button under it does not bring it back.
+  tap(keys);
+  frames(2);
+  EXPECT_FALSE(p->keysShown());
+  EXPECT_TRUE(JControlledCar::gamePause);
+}
+
 TEST_F(PausePanel, TheKeyListShowsTheKeysInUse) {
   multitouchdemo::resetBindings();
   ASSERT_TRUE(multitouchdemo::rebind(multitouchdemo::Action::Drive, "k"));

@@ -114,6 +114,44 @@ TEST_F(WindowRender, ShowcaseDrawsTheScreenImageExactlyOverItsRectangleAndSkyAro
   EXPECT_GT(s.textGlyphs, 30);
 }
 
+// A world drawn below full size is scaled up over the whole frame, while the
+// screen layer stays at full size, pixel-exact.
+TEST_F(WindowRender, AScaledWorldFillsTheFrameAndTheScreenLayerStaysSharp) {
+  ASSERT_TRUE(Engine::get().loadSceneNow("ShowcaseTest"));
+  Engine::get().setTimeScale(0);
+  frame();
+  Frame full = grab();
+  struct Case {
+    float scale;
+    int w, h;
+  };
+  for (Case c : {Case{0.5f, 640, 360}, Case{0.75f, 960, 540}, Case{0.1f, 320, 180}}) {  // 0.1 is held at 0.25
+    SCOPED_TRACE(c.scale);
+    sy::Render::setRenderScale(c.scale);
+    frame();
+    Frame f = grab();
+    EXPECT_EQ(sy::Render::lastStats().worldWidth, c.w);
+    EXPECT_EQ(sy::Render::lastStats().worldHeight, c.h);
+    ASSERT_EQ(f.w, 1280);
+    // The panel's edge pixels exactly as at full size, the sky beside them too.
+    auto* panel = Engine::get().find("ShowcasePanel")->getComponent<sy::ScreenImage>();
+    sy::Rect r = panel->screenRect();
+    int l = static_cast<int>(r.x), b = static_cast<int>(r.y);
+    EXPECT_TRUE(near(f.at(l, b), panel->color)) << str(f.at(l, b));
+    EXPECT_GT(f.at(l - 1, b + 45).b, f.at(l - 1, b + 45).r) << str(f.at(l - 1, b + 45));
+    // The world reaches every corner (no black border left by a small viewport)
+    // and looks broadly as at full size.
+    for (auto [x, y] : {std::pair{2, 2}, {1277, 2}, {2, 717}, {1277, 717}, {640, 200}}) {
+      Color a = f.at(x, y), want = full.at(x, y);
+      EXPECT_GT(a.r + a.g + a.b, 0.15f) << x << "," << y << " is " << str(a);
+      EXPECT_TRUE(near(a, want, 0.12f)) << x << "," << y << " is " << str(a) << ", full size " << str(want);
+    }
+  }
+  sy::Render::setRenderScale(1);
+  frame();
+  EXPECT_EQ(sy::Render::lastStats().worldWidth, 1280);
+}
+
 TEST_F(WindowRender, SunCastsAShadowOnTheGround) {
   ASSERT_TRUE(Engine::get().loadSceneNow("ShowcaseTest"));
   // A lone tall box on open ground, the sun straight above and a little behind.

@@ -34,7 +34,8 @@ DROPPED = {"helpScreen", "Acceleration", "back", "tiltleft", "tiltright", "Pause
 def chase_camera():
     return {"name": "Main Camera", "tag": "MainCamera", "position": [-8, 6, -9],
             "components": [
-                {"type": "Camera", "fieldOfView": 60, "farClip": 1500},
+                # A portrait window keeps a 4:3 view's sides, as the truck courses do: the bike stays in view.
+                {"type": "Camera", "fieldOfView": 60, "farClip": 1500, "narrowestAspect": 1.3333},
                 {"type": "SmoothFollowCs", "distance": 10, "height": 4, "countDownSeconds": 0,
                  "myFont": "DejaVuSans-Bold",
                  "pauseStyle": {"normal": {"background": "hud/btn_pause"},

@@ -10,7 +10,10 @@ Run from anywhere: python3 assets/templates/pieces/build_courses.py
 """
 
 import json
+import math
 import os
+
+from piece_kit import ROAD_W, tilt_sign
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCENES = os.path.normpath(os.path.join(HERE, "..", "..", "scenes"))
@@ -204,9 +207,15 @@ def three_star_note(course, clean):
             "two), margin %d s either way.%s" % (clean, min(clean - 60, 110 - clean), air))
 
 
-def course_scene(title, items, sky, rock, seed, clean_time, notes, intro=None, course_no=1):
-    """intro: the camera's intro flight (see intro_sweep); None flies the standard one."""
+def course_scene(title, items, sky, rock, seed, clean_time, notes, intro=None, course_no=1, sign=None):
+    """intro: the camera's intro flight (see intro_sweep); None flies the standard one.
+    sign: (piece, height of its top edge): a "TILT" board beside the last copy of that piece."""
     children, marks = lay(items)
+    if sign:
+        # After the pieces, so the pieces keep their numbered names.
+        z = [z0 for name, z0, _y in marks["layout"] if name == sign[0]][-1]
+        children.append({"name": "tiltSign", "position": [0, 0, round(z, 4)],
+                         "children": tilt_sign(-ROAD_W / 2 - 2.0, sign[1], 0)})
     length = marks["end"][0]
     if intro is None:
         intro = intro_sweep(length)
@@ -257,7 +266,8 @@ SKY3 = {"skyTop": "#1d2f66", "skyHorizon": "#e58a5c", "skyBottom": "#5a3a2a", "f
 # expects (course 1: 14 m/s, course 2: 16, course 3: 17 units/s): the truck
 # lands on the slope beyond, not against its face.
 
-# Course 1, "Dust Bowl": wide, forgiving jumps; learn the throttle and the tilt.
+# Course 1, "Dust Bowl": wide, forgiving jumps; learn the throttle and the tilt
+# (the TILT board at its last landing, see SIGNS).
 COURSE1 = [
     ("StartGate", {"dz": -7}),
     "Road20", "Road20", "Hill", "Road20",
@@ -410,6 +420,9 @@ COURSE9 = [
 ]
 
 # Course 10, "Grand Tour": every piece of the tour, two sliding tracks.
+
+# Courses 2 to 10 each take the truck over one big_air(): three stars
+# need the forward tilt there (a nose-up landing misses the gap after it).
 COURSE10 = [
     ("StartGate", {"dz": -7}),
     "Road20", "Road40", "FallingBlocks", "Road20", "Ramp15", "TrainCrossing", "Landing15", "Road20",
@@ -428,6 +441,11 @@ COURSE10 = [
 INTRO = {2: "SlideTrack", 3: "SlideTrack", 4: "FallingBlocks", 5: "PendulumGate", 6: "Barge", 7: "Lift",
          8: "TrainCrossing", 9: "Bouncer", 10: "Barge"}
 
+# Course 1 asks for no tilting, but its last landing shows the board that
+# stands at every big air of the later courses: tilting forward there lands
+# along the slope.
+SIGNS = {1: ("Landing20", 7.0 * math.tan(math.radians(20)))}
+
 # Clean times below are measured (plan_runs.py), seed 1, 60 frames a second.
 TOUR = [
     ("VelkLevel-1", "Dust Bowl: wide and forgiving, one table-top and two small gaps", COURSE1, SKY1,
@@ -441,11 +459,11 @@ TOUR = [
     ("VelkLevel-5", "Hammer Alley: gated hammers under a warning light, a drawbridge, a sliding track",
      COURSE5, SKY5, "#8c5a3c", 15, 42, ""),
     ("VelkLevel-6", "River Barge: a barge over the river, a rising track, a sliding track", COURSE6, SKY6,
-     "#9a8a6a", 16, 44, ""),
+     "#9a8a6a", 16, 43, ""),
     ("VelkLevel-7", "Lift Works: a lift to the high road, a bobbing deck, pop-out steps", COURSE7, SKY7,
      "#6a4a3a", 17, 46, ""),
     ("VelkLevel-8", "Rail Yard: over the train line twice, a barge, a drawbridge, two sliding tracks",
-     COURSE8, SKY8, "#a07a50", 18, 74, ""),
+     COURSE8, SKY8, "#a07a50", 18, 75, ""),
     ("VelkLevel-9", "Spring Valley: a bouncer up the wall, stepping stones, a lift, a sliding track",
      COURSE9, SKY9, "#b0603a", 19, 70, ""),
     ("VelkLevel-10", "Grand Tour: every piece of the tour", COURSE10, SKY10, "#5a3a30", 20, 85, ""),
@@ -455,7 +473,7 @@ TOUR = [
 def main():
     for name, title, items, sky, rock, seed, clean, notes in TOUR:
         n = int(name.split("-")[1])
-        text, marks = course_scene(title, items, sky, rock, seed, clean, notes, INTRO.get(n), n)
+        text, marks = course_scene(title, items, sky, rock, seed, clean, notes, INTRO.get(n), n, SIGNS.get(n))
         with open(os.path.join(SCENES, name + ".json"), "w") as f:
             f.write(text)
         print(name, "length %.0f" % marks["end"][0])

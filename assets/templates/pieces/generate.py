@@ -53,14 +53,7 @@ def big_landing():
     name, obj = landing("Landing30", angle, length, "A tall landing slope for big air: sits below the course level "
                         "(the course drops by it); a truck tilted nose-down to match it keeps its speed. A "
                         "\"TILT\" board stands beside its top edge.")
-    x = -ROAD_W / 2 - 2.0
-    obj["children"] += [
-        deco("signPost", (x, drop - 2.0, 0.3), (0.3, 8.0, 0.3), STEEL),
-        deco("signBoard", (x, drop + 2.6, 0), (6.0, 2.4, 0.2), YELLOW),
-        {"name": "signText", "position": r3((x, drop + 2.6, -0.15)),
-         "components": [{"type": "Text3D", "text": "TILT", "fontSize": 64, "characterSize": 1.6,
-                         "color": CHECK_DARK, "anchor": "MiddleCenter"}]},
-    ]
+    obj["children"] += tilt_sign(-ROAD_W / 2 - 2.0, drop, 0)
     return name, obj
 
 

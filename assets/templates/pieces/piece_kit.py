@@ -128,6 +128,18 @@ def arch(name, z, color, width=ROAD_W, height=6.0, banner=None, banner_color=Non
     return {"name": name, "position": [0, 0, z], "children": kids}
 
 
+def tilt_sign(x, top, z):
+    """A yellow "TILT" board on a post, beside a landing whose top edge is at
+    (top, z): it faces the kicker, so the driver reads it before take-off."""
+    return [
+        deco("signPost", (x, top - 2.0, z + 0.3), (0.3, 8.0, 0.3), STEEL),
+        deco("signBoard", (x, top + 2.6, z), (6.0, 2.4, 0.2), YELLOW),
+        {"name": "signText", "position": r3((x, top + 2.6, z - 0.15)),
+         "components": [{"type": "Text3D", "text": "TILT", "fontSize": 64, "characterSize": 1.6,
+                         "color": CHECK_DARK, "anchor": "MiddleCenter"}]},
+    ]
+
+
 PIECES = {}
 
 

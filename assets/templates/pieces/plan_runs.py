@@ -52,16 +52,22 @@ HOLD_BACK = [[(0, "key up up"), (0, "key down down"), (k, "key up down"), (k, "k
 # (brake from 30 before it, longer and longer), ride it up, drive on.
 BOUNCE = (-30.0, [[(0, "key down up")]] + [brake_and_wait(h)[:3] + [(h + 1, "key down up")]
                                           for h in (40, 60, 80, 100, 120)], 13.0 + 20.0, 600)
-# The big air (build_courses.big_air): from the kicker's lip, 22 before the
-# tall landing, tilt forward (the right arrow) for about half a second so the
-# truck comes down along the 30-degree slope; it must be past the second gap
-# (92 beyond the landing's top) within 5.5 s.
+# The big air (build_courses.big_air): from 40 before the kicker's lip
+# (62 before the tall landing; about 100 frames at full speed), tilt forward
+# (the right arrow) from about the lip for a third to two thirds of a second
+# so the truck comes down along the 30-degree slope; when none works, ease
+# off the throttle first (a truck at full speed flies past the landing). It
+# must be past the second gap (92 beyond the landing's top) within 7 s.
 def tilt_forward(start, hold):
     return [(start, "key down right"), (start + hold, "key up right")]
 
 
-AIR = (-22.0, [tilt_forward(s, h) for s, h in ((10, 30), (10, 20), (0, 30), (0, 20), (15, 30), (5, 25),
-                                               (10, 40), (20, 30), (20, 20))], 92.0, 330)
+def ease_off(frames):
+    return [(0, "key up up"), (frames, "key down up")] if frames else []
+
+
+TILTS = ((10, 30), (10, 20), (0, 30), (0, 20), (15, 30), (5, 25), (10, 40), (20, 30), (20, 20))
+AIR = (-62.0, [ease_off(e) + tilt_forward(100 + e // 3 + s, h) for e in (0, 20, 40) for s, h in TILTS], 92.0, 430)
 TIMED = {"Bouncer": BOUNCE, "PendulumGate": (-30.0, [[(0, "key down up")]] + HOLD_BACK, 40.0, 360), "SlideTrack": SLIDE,
          "Landing30": AIR}
 
@@ -96,10 +102,11 @@ def clean_script(n, start=None, after_z=None, end=None):
 
 
 # Courses whose scripted retry (nose-up landing, restart, tilted landing)
-# the tests drive; the others are printed only when asked for by number.
-RETRIED = (4,)
+# the tests drive (course 10's hammers, swinging from the start after a
+# restart, defeat the hold-back search).
+RETRIED = (2, 3, 4, 5, 6, 7, 8, 9)
 RETRY_HEADER = ["# The clean line without its tilt lands the big air",
-                "# nose-up and falls short of the gap after it; from the save point the truck",
+                "# nose-up and falls short of the gap after it; from where it restarts the truck",
                 "# drives the course again and tilts forward off the kicker this time."]
 
 
@@ -142,11 +149,14 @@ def main():
             f.write("\n".join(without_tilt(lines)) + "\n")
         print(name, "no tilt", mr.summary(name, untilted))
         os.unlink(untilted)
-        if n in RETRIED:
-            retry = retry_script(n, lines)
+        retry = retry_script(n, lines) if n in RETRIED else None
+        if n in RETRIED and retry is None:
+            print(name, "retry: the untilted line never restarts")
+        elif retry:
             path = os.path.join(SCRIPTS, "velk%d_retry.txt" % n)
+            head = ["# %s with truck 1, planned by plan_runs.py." % name] + RETRY_HEADER
             with open(path, "w") as f:
-                f.write("\n".join(["# %s with truck 1, planned by plan_runs.py." % name] + RETRY_HEADER + [l for l in retry if not l.startswith("#")]) + "\n")
+                f.write("\n".join(head + [l for l in retry if not l.startswith("#")]) + "\n")
             print(name, "retry", mr.summary(name, path))
         if n == 10:
             # The benchmark drives course 10's clean run.

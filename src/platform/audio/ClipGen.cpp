@@ -72,7 +72,9 @@ AudioClip music() {
       double f = note(roots[bar]);
       add(b, at, beat, true, [f](double t) {
         double env = std::min(1.0, t / 0.005) * std::exp(-t * 6.0);
-        return static_cast<float>(0.28 * env * (std::sin(kTau * f * t) + 0.3 * std::sin(kTau * 3 * f * t)));
+        // sin 3x from sin x: one sine a sample keeps the start-up short.
+        const double s1 = std::sin(kTau * f * t), s3 = s1 * (3 - 4 * s1 * s1);
+        return static_cast<float>(0.28 * env * (s1 + 0.3 * s3));
       });
       if (k == 0 || k == 2)
         add(b, at, beat / 2, true, [](double t) {
@@ -93,7 +95,8 @@ AudioClip music() {
       size_t at = (static_cast<size_t>(bar) * 8 + static_cast<size_t>(e)) * eighth;
       add(b, at, eighth * 2, true, [f](double t) {
         double env = std::min(1.0, t / 0.004) * std::exp(-t * 9.0);
-        double w = std::sin(kTau * f * t) + std::sin(kTau * 3 * f * t) / 3 + std::sin(kTau * 5 * f * t) / 5;
+        const double s1 = std::sin(kTau * f * t), q = s1 * s1;
+        double w = s1 + s1 * (3 - 4 * q) / 3 + s1 * (5 - 20 * q + 16 * q * q) / 5;
         return static_cast<float>(0.12 * env * w);
       });
     }

@@ -1,5 +1,7 @@
 #include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
@@ -27,6 +29,9 @@ struct Fonts {
   ImFont* fallback = nullptr;
   bool dirty = true;
   std::set<std::string> warned;
+  // One copy of each font file for all its bake sizes (the atlas would
+  // otherwise keep a copy per size).
+  std::map<std::string, std::vector<char>> files;
 };
 
 Fonts& fonts() {
@@ -77,11 +82,23 @@ void buildFonts() {
                                         "' uses the default font");
       continue;
     }
+    std::vector<char>& data = f.files[family];
+    if (data.empty()) {
+      std::ifstream in(path, std::ios::binary);
+      data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    if (data.empty()) {
+      warnOnce("unreadable:" + family, "GUI font file " + path + " cannot be read; text in '" + family +
+                                           "' uses the default font");
+      continue;
+    }
     for (int size : kBakeSizes) {
       ImFontConfig cfg;
       cfg.OversampleH = 2;
       cfg.OversampleV = 1;
-      if (ImFont* font = atlas->AddFontFromFileTTF(path.c_str(), static_cast<float>(size), &cfg))
+      cfg.FontDataOwnedByAtlas = false;
+      if (ImFont* font = atlas->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()),
+                                                     static_cast<float>(size), &cfg))
         f.baked[family].push_back({size, font});
     }
   }

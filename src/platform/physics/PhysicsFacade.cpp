@@ -72,5 +72,6 @@ Physics::Work Physics::work() {
   return w;
 }
 long Physics::stepCount() { return World::get().steps(); }
+long Physics::libraryHeapBlocks() { return phys::libraryHeapBlocks(); }
 
 }  // namespace sy

@@ -79,6 +79,12 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDisp
   auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
   // Pairs at rest are Bullet's to skip, and cost us nothing.
   if (!d.needsCollision(o0, o1)) return;
+  // A dynamic body in the pair and no ignored layers: nothing to decide, and
+  // our records (cold by now) stay untouched. Only our bodies are dynamic.
+  if (!World::get().anyIgnored() && (!o0->isStaticOrKinematicObject() || !o1->isStaticOrKinematicObject())) {
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    return;
+  }
   Holder* h0 = holderOf(o0);
   Holder* h1 = holderOf(o1);
   if (h0 && h1) {
@@ -154,6 +160,12 @@ void World::recreate() {
   startedWork_.reserve(64);
   eventBuf_.reserve(64);
   receiverBuf_.reserve(16);
+  moved_.reserve(64);
+  walk_.reserve(64);
+  dueBodies_.reserve(64);
+  dueStatics_.reserve(64);
+  retiredShapes_.reserve(64);
+  retiredMeshes_.reserve(16);
   pairs_.clear();
   lapsed_.clear();
   dyn_.reset();
@@ -302,7 +314,6 @@ void World::removeBody(Rigidbody::Impl* b) {
     b->watched = nullptr;
   }
   bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), b), bodies_.end());
-  writeOrder_.erase(std::remove(writeOrder_.begin(), writeOrder_.end(), b), writeOrder_.end());
   membershipDirty_ = true;
 }
 
@@ -430,9 +441,12 @@ void World::step(float dt) {
   }
   stepWheels(dt);
   stepJoints(dt);
+  // A body's triggers follow it; a sleeper that did not move last step left
+  // them where they are (code that moves a body places them itself).
   if (triggerCount_ > 0)
     for (Rigidbody::Impl* b : bodies_)
-      if (b->inWorld && !b->triggers.empty()) placeAttachedTriggers(b);
+      if (b->inWorld && !b->triggers.empty() && (b->kinematic || b->drawStep == steps_ || b->rb->isActive()))
+        placeAttachedTriggers(b);
   placeProbes();
 
   dyn_->stepSimulation(dt, 0);

@@ -65,6 +65,8 @@ inline bool finite(const btTransform& t) {
   return finite(t.getOrigin()) && finite(t.getBasis()[0]) && finite(t.getBasis()[1]) && finite(t.getBasis()[2]);
 }
 Vec3 colliderCenter(const Collider* c, ShapeKind k);
+// Blocks Bullet's recycled heap has taken from the system so far (BulletMemory.cpp).
+long libraryHeapBlocks();
 ShapeParams readParams(const Collider* c, ShapeKind k);
 
 }  // namespace phys
@@ -268,6 +270,7 @@ class World {
   void setGravity(const Vec3& g);
   void ignoreLayers(int a, int b, bool ignore);
   bool ignored(int a, int b) const;
+  bool anyIgnored() const { return anyIgnored_; }
   bool layersCollide(uint32_t a, uint32_t b) const {
     if (!anyIgnored_) return true;
     for (uint32_t bits = a; bits; bits &= bits - 1) {
@@ -330,7 +333,7 @@ class World {
   void attachCollider(Collider::Impl* c, Rigidbody::Impl* b);
   void rebuildBody(Rigidbody::Impl* b);
   bool placeInBody(Collider::Impl* c, const Vec3& pos, const Quat& inv, uint64_t bodyVersion);
-  std::vector<BodyPart> gatherParts(Rigidbody::Impl* b, const Vec3& pos, const Quat& inv, uint64_t bodyVersion);
+  std::vector<BodyPart>& gatherParts(Rigidbody::Impl* b, const Vec3& pos, const Quat& inv, uint64_t bodyVersion);
   void makeBodyObject(Rigidbody::Impl* b, const btTransform& frame, btCollisionShape* shape, const Vec3& inertia);
   void finishBody(Rigidbody::Impl* b, btCollisionShape* shape, std::vector<BodyPart>& parts, bool plain);
   void placeBodyTriggers(Rigidbody::Impl* b, const btTransform& frame, const Vec3& pos, const Quat& inv,
@@ -393,7 +396,8 @@ class World {
   };
   std::vector<Seen> seen_;
   std::vector<Rigidbody::Impl*> bodies_;    // registered, by serial
-  std::vector<Rigidbody::Impl*> writeOrder_;  // parents before children
+  std::vector<std::pair<const GameObject*, Rigidbody::Impl*>> bodiesByObject_;  // scratch of resolveMembership
+  std::vector<BodyPart> partsBuf_;                                               // scratch of rebuildBody
   bool anyNested_ = false;                    // some body sits below another
   // The bodies Bullet moves in this step, in its order, and their records.
   std::vector<btRigidBody*> awake_;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "platform/Log.h"
 
@@ -14,13 +13,24 @@ namespace sy::phys {
 
 void World::resolveMembership() {
   membershipDirty_ = false;
-  std::unordered_map<const GameObject*, Rigidbody::Impl*> byObject;
-  byObject.reserve(bodies_.size() * 2);
-  for (Rigidbody::Impl* b : bodies_) byObject.emplace(&b->owner->gameObject(), b);
+  // Bodies by their object, sorted, in a list kept between calls: the scene
+  // changes shape whenever something is made or destroyed, and that must
+  // not cost an allocation. The first registered wins an object.
+  auto& byObject = bodiesByObject_;
+  byObject.clear();
+  for (Rigidbody::Impl* b : bodies_) byObject.emplace_back(&b->owner->gameObject(), b);
+  std::sort(byObject.begin(), byObject.end(), [](const auto& x, const auto& y) {
+    return x.first != y.first ? x.first < y.first : x.second->serial < y.second->serial;
+  });
+  auto bodyOf = [&](const GameObject* o) -> Rigidbody::Impl* {
+    auto it = std::lower_bound(byObject.begin(), byObject.end(), o,
+                               [](const auto& e, const GameObject* key) { return e.first < key; });
+    return it != byObject.end() && it->first == o ? it->second : nullptr;
+  };
   auto bodyAbove = [&](const GameObject* o) -> Rigidbody::Impl* {
     if (byObject.empty()) return nullptr;
     for (; o; o = o->parent())
-      if (auto it = byObject.find(o); it != byObject.end()) return it->second;
+      if (Rigidbody::Impl* b = bodyOf(o)) return b;
     return nullptr;
   };
 
@@ -72,15 +82,12 @@ void World::resolveMembership() {
     int depth = 0;
     for (const GameObject* o = b->owner->gameObject().parent(); o; o = o->parent()) {
       ++depth;
-      if (auto it = byObject.find(o); it != byObject.end()) it->second->bodyBelow = true;
+      if (Rigidbody::Impl* above = bodyOf(o)) above->bodyBelow = true;
     }
     b->depth = depth;
   }
   anyNested_ = false;
   for (Rigidbody::Impl* b : bodies_) anyNested_ = anyNested_ || b->bodyBelow;
-  writeOrder_ = bodies_;
-  std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                   [](const Rigidbody::Impl* a, const Rigidbody::Impl* b) { return a->depth < b->depth; });
   // Joints whose bodies moved elsewhere form again.
   for (Joint::Impl* j : joints_)
     if (j->constraint) {
@@ -208,8 +215,10 @@ bool World::placeInBody(Collider::Impl* c, const Vec3& pos, const Quat& inv, uin
   return true;
 }
 
-std::vector<BodyPart> World::gatherParts(Rigidbody::Impl* b, const Vec3& pos, const Quat& inv, uint64_t bodyVersion) {
-  std::vector<BodyPart> parts;
+std::vector<BodyPart>& World::gatherParts(Rigidbody::Impl* b, const Vec3& pos, const Quat& inv, uint64_t bodyVersion) {
+  // Kept between rebuilds: bodies are rebuilt whenever a course piece is made.
+  std::vector<BodyPart>& parts = partsBuf_;
+  parts.clear();
   for (Collider::Impl* c : b->solids) {
     if (!placeInBody(c, pos, inv, bodyVersion)) {
       c->inWorld = false;
@@ -352,7 +361,7 @@ void World::rebuildBody(Rigidbody::Impl* b) {
   }
   Quat inv = rot.inverse();
   uint64_t bodyVersion = t.version();
-  std::vector<BodyPart> parts = gatherParts(b, pos, inv, bodyVersion);
+  std::vector<BodyPart>& parts = gatherParts(b, pos, inv, bodyVersion);
   Vec3 d = centreOfMass(b, parts, bscale);
   b->comOffset = d;
   bool plain = parts.size() == 1 && (parts[0].rel - d).sqrMagnitude() < 1e-12f && nearlyIdentity(parts[0].relRot);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Log.h"
+#include "platform/render/MipChain.h"
 #include "platform/render/RenderState.h"
 
 namespace sy::render {
@@ -129,8 +130,14 @@ GLuint gpuTexture(const TextureRef& t, bool wantMips) {
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, im.width, im.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, im.rgba.data());
   g.mips = wantMips || g.mips;
-  if (g.mips) gl::GenerateMipmap(GL_TEXTURE_2D);
-  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, g.mips ? 1000 : 0);
+  int top = 0;
+  if (g.mips) {
+    // Our own levels: the driver's generator is a shader compile on software GL.
+    std::vector<Image> levels = mipChain(im);
+    for (const Image& l : levels)
+      gl::TexImage2D(GL_TEXTURE_2D, ++top, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+  }
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, top);
   return g.id;
 }
 
@@ -178,7 +185,10 @@ bool buildShadowTarget(int size) {
   if (size <= 0) return true;
   gl::GenTextures(1, &s.shadowTex);
   gl::BindTexture(GL_TEXTURE_2D, s.shadowTex);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  if (s.profile.shadowDepth16)
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
+  else
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   gl::GenFramebuffers(1, &s.shadowFbo);
   gl::BindFramebuffer(GL_FRAMEBUFFER, s.shadowFbo);
@@ -197,6 +207,46 @@ bool buildShadowTarget(int size) {
   }
   s.shadowBuilt = size;
   return true;
+}
+
+bool ensureSceneTarget(int w, int h) {
+  State& s = st();
+  // Big enough already: a smaller world is drawn into its corner.
+  if (s.sceneFbo && s.sceneW >= w && s.sceneH >= h) return true;
+  if (s.sceneTargetBroken) return false;
+  freeSceneTarget();
+  gl::GenFramebuffers(1, &s.sceneFbo);
+  gl::GenRenderbuffers(1, &s.sceneColour);
+  gl::GenRenderbuffers(1, &s.sceneDepth);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, s.sceneColour);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, s.sceneDepth);
+  // The window's frame target has the same formats, so the shaders the
+  // driver built for one serve the other.
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.sceneColour);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.sceneDepth);
+  bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (!ok) {
+    log::warning("renderer: no target for a scaled world; drawing it at full size");
+    freeSceneTarget();
+    s.sceneTargetBroken = true;
+    return false;
+  }
+  s.sceneW = w;
+  s.sceneH = h;
+  return true;
+}
+
+void freeSceneTarget() {
+  State& s = st();
+  if (s.sceneFbo) gl::DeleteFramebuffers(1, &s.sceneFbo);
+  if (s.sceneColour) gl::DeleteRenderbuffers(1, &s.sceneColour);
+  if (s.sceneDepth) gl::DeleteRenderbuffers(1, &s.sceneDepth);
+  s.sceneFbo = s.sceneColour = s.sceneDepth = 0;
+  s.sceneW = s.sceneH = 0;
 }
 
 void createFixedResources() {

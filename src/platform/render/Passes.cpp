@@ -195,12 +195,6 @@ void shadowPass(const SunSetup& sun) {
   gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
-namespace {
-
-enum MeshVariant { kFlat = 1, kTextured = 2, kShadowed = 4, kSoftShadow = 8 };
-
-// The program of one variant, built on first use, with this frame's shared
-// uniforms set the first time it is used in a frame.
 Program* meshProgram(int bits) {
   State& s = st();
   Program& p = s.meshVariants[bits];
@@ -225,6 +219,8 @@ Program* meshProgram(int bits) {
   return &p;
 }
 
+namespace {
+
 void drawMeshes(const std::vector<DrawItem>& items, const SunSetup& sun) {
   State& s = st();
   int current = -1;
@@ -238,7 +234,7 @@ void drawMeshes(const std::vector<DrawItem>& items, const SunSetup& sun) {
     if (r.color.a <= 0.001f) continue;  // faded out completely
     bool textured = r.texture && !r.texture->image().empty();
     int bits = (r.flatShading ? kFlat : 0) | (textured ? kTextured : 0);
-    if (sun.shadows && r.receiveShadows) bits |= kShadowed | (s.software ? 0 : kSoftShadow);
+    if (sun.shadows && r.receiveShadows) bits |= kShadowed | (s.profile.softShadows ? kSoftShadow : 0);
     if (bits != current) {
       pp = meshProgram(bits);
       current = bits;

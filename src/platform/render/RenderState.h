@@ -15,8 +15,10 @@
 #include "platform/ScreenImage.h"
 #include "platform/ScreenText.h"
 #include "platform/Text3D.h"
+#include "platform/render/DynamicResolution.h"
 #include "platform/render/Font.h"
 #include "platform/render/Gl.h"
+#include "platform/render/Profile.h"
 
 namespace sy {
 class Camera;
@@ -138,7 +140,16 @@ struct State {
   GLuint samplerRepeat = 0, samplerClamp = 0, samplerPixel = 0, samplerShadow = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = -1, shadowBuilt = 0;
-  bool software = false;
+  Profile profile;
+  // Asked for (kAutomaticScale or a share) and used by the next frame.
+  float requestedScale = 1.0f, scale = 1.0f;
+  DynamicResolution dynamic;
+  double lastFrameStart = -1;  // seconds, steady clock
+  // The 3D world's target while it is drawn below full size.
+  GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
+  int sceneW = 0, sceneH = 0;
+  bool sceneTargetBroken = false;
+  bool warmed = false;  // every program drawn once (warmUp)
   GLuint white = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -168,11 +179,29 @@ GLuint textureName(const TextureRef& t);
 // Frees GL copies of meshes and textures nobody has drawn for a while.
 void sweep();
 bool buildShadowTarget(int size);
+// The world's own target, at least w x h: made at the size first asked for
+// and grown only when a larger one is asked for (a smaller world is drawn
+// into its lower-left corner), so a scale that moves about does not
+// reallocate every time, and a low scale costs little memory. False when
+// this GL cannot make it; the world is then drawn at full size.
+bool ensureSceneTarget(int w, int h);
+void freeSceneTarget();
 // Programs aside, what every frame draws with: sky grid, sprite buffers, samplers, white texture.
 void createFixedResources();
 void deleteResources();
 
 // --- passes (Passes.cpp)
+enum MeshVariant { kFlat = 1, kTextured = 2, kShadowed = 4, kSoftShadow = 8 };
+// The program of one variant, built on first use, with this frame's shared
+// uniforms set the first time it is used in a frame; null when it fails.
+Program* meshProgram(int bits);
+// The variants this GL's frames can use (soft or hard shadows, not both).
+std::vector<int> meshVariantsInUse();
+
+// --- warm-up (Warmup.cpp)
+// Every program and draw state of a world frame, used once before the
+// first one; leaves no framebuffer bound.
+void warmUp();
 struct SceneView {
   Camera* camera = nullptr;
   Light* sun = nullptr;
