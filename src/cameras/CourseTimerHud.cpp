@@ -74,30 +74,9 @@ void CourseTimerHud::drawGap(const Layout& l) {
   sy::Gui::label(l.gap, GhostCar::gapText(g->gapSeconds()), s);
 }
 
-CourseTimerHud::Banner CourseTimerHud::bannerLayout(int screenW, int screenH) {
-  const float W = static_cast<float>(screenW), H = static_cast<float>(screenH);
-  // Scaled by the smaller of the two, so it fits a portrait screen as well.
-  const float k = std::min(W / 1280.0f, H / 720.0f);
-  Banner b{};
-  const float bw = 620 * k, bh = 150 * k;
-  b.plate = {(W - bw) / 2, H * 0.26f, bw, bh};
-  b.title = {b.plate.x, b.plate.y + 8 * k, bw, 80 * k};
-  b.time = {b.plate.x, b.plate.y + 84 * k, bw, 56 * k};
-  b.titleSize = static_cast<int>(72 * k + 0.5f);
-  b.timeSize = static_cast<int>(40 * k + 0.5f);
-  return b;
-}
-
 void CourseTimerHud::drawFinishBanner(int stars) {
-  Banner b = bannerLayout(sy::Screen::width(), sy::Screen::height());
-  sy::Gui::drawTexture(b.plate, plateTexture);
-  sy::GuiStyle s = style;
-  s.fontSize = b.titleSize;
-  s.normal.textColor = sy::Color(1.0f, 0.85f, 0.2f);
-  sy::Gui::label(b.title, "FINISH!", s);
-  s.fontSize = b.timeSize;
-  s.normal.textColor = sy::Color::white();
-  sy::Gui::label(b.time, timerText(camer::displayMinutes, camer::displaySeconds) + "  " + std::string(stars == 3 ? "Three stars!" : stars == 2 ? "Two stars" : "One star"), s);
+  FinishMoment::drawBanner(timerText(camer::displayMinutes, camer::displaySeconds) + "  " + FinishMoment::starsText(stars),
+                           plateTexture, style);
 }
 
 SY_REGISTER(CourseTimerHud) {

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "cameras/FinishMoment.h"
 #include "platform/Gui.h"
 #include "platform/TypeInfo.h"
 
@@ -45,11 +46,8 @@ class CourseTimerHud : public sy::Component {
   static sy::Color gapColor(double seconds);
 
   // The banner at the finish line (the clock has stopped): "FINISH!" and the time.
-  struct Banner {
-    sy::Rect plate, title, time;
-    int titleSize, timeSize;
-  };
-  static Banner bannerLayout(int screenW, int screenH);
+  using Banner = FinishMoment::Banner;
+  static Banner bannerLayout(int screenW, int screenH) { return FinishMoment::bannerLayout(screenW, screenH); }
 
  private:
   void drawFinishBanner(int stars);

@@ -24,6 +24,7 @@ void SmoothFollowCs::awake() {
   gamePause = false;
   // The clock counts this course, not the whole run of the app.
   startTime = sy::Time::time();
+  stoppedAt_ = lastShownAt_ = -1;
   // The bike reads the keyboard only while the level camera's gate is open,
   // and a bike-tour course carries no level camera.
   camer::gameActive = 1;
@@ -101,6 +102,11 @@ void SmoothFollowCs::togglePause() {
   gamePause = pausing;
 }
 
+void SmoothFollowCs::stopClock() {
+  // At the time last shown, so the rating reads what the player saw at the line.
+  if (stoppedAt_ < 0) stoppedAt_ = lastShownAt_ >= 0 ? lastShownAt_ : sy::Time::time();
+}
+
 float SmoothFollowCs::listenerVolume(bool paused, float timeScale, bool muted, float current) {
   if (paused && timeScale == 0) return 0;
   return muted ? current : 1;
@@ -120,7 +126,9 @@ void SmoothFollowCs::onGUI() {
   if (sy::Gui::button({static_cast<float>(W - 80), 20, 50, 50}, "", pauseStyle)) togglePause();
   sy::AudioListener::setVolume(
       listenerVolume(gamePause, sy::Time::timeScale(), mute::mute1, sy::AudioListener::volume()));
-  const camer::TimerValues v = camer::timerValues(countDownSeconds, sy::Time::time(), startTime);
+  const float now = stoppedAt_ >= 0 ? stoppedAt_ : sy::Time::time();
+  lastShownAt_ = now;
+  const camer::TimerValues v = camer::timerValues(countDownSeconds, now, startTime);
   restSeconds = v.restSeconds;
   roundedRestSeconds = v.roundedRestSeconds;
   displayMinutes = v.displayMinutes;
@@ -129,7 +137,7 @@ void SmoothFollowCs::onGUI() {
   // which a bike course has no level camera to keep: this clock is it.
   camer::displayMinutes = v.displayMinutes;
   camer::displaySeconds = v.displaySeconds;
-  text = clockText(countDownSeconds, sy::Time::time(), startTime);
+  text = clockText(countDownSeconds, now, startTime);
   sy::GuiStyle style;
   style.font = myFont;
   style.fontSize = 20;

@@ -53,8 +53,12 @@ class SmoothFollowCs : public sy::Component {
   // "mm:ss" of the clock counting down from `countDown` since `start`.
   static std::string clockText(int countDown, float now, float start);
   static std::string templateFor(const std::string& selectedbike);
+  // The finish line: the clock stands at the time last shown until the next course.
+  static void stopClock();
 
  private:
+  static inline float stoppedAt_ = -1;    // game time the clock stopped at; -1 runs
+  static inline float lastShownAt_ = -1;  // game time of the clock last shown
   void spawnBike();
   // Where `o` is drawn this frame and how it is turned there.
   static void drawnPoseOf(const sy::GameObject& o, sy::Vec3& position, sy::Quat& rotation);

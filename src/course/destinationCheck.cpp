@@ -1,12 +1,15 @@
 #include "course/destinationCheck.h"
 
+#include "cameras/FinishMoment.h"
+#include "platform/Engine.h"
 #include "platform/Log.h"
 
 void destinationCheck::onTriggerEnter(sy::Collider& other) { entered(other.gameObject().name()); }
 
 void destinationCheck::entered(const std::string& n) {
-  // Both wheels start a wait; the first to end loads the screen, which ends the other.
-  if (n == "front wheel" || n == "rear wheel") startRoutine(lCompleteWait());
+  // The first wheel at the line starts the celebration, which then opens the screen.
+  if (n == "front wheel" || n == "rear wheel")
+    FinishMoment::atCourseLine(transform().position(), [] { sy::Engine::get().loadScene("levelcom"); });
   sy::log::debug(n + "hitObj name");
 }
 

@@ -1,5 +1,6 @@
 #include "vehicles/BodyTriggerCs.h"
 
+#include "cameras/FinishMoment.h"
 #include "cameras/camer.h"
 #include "platform/Engine.h"
 #include "platform/Input.h"
@@ -9,7 +10,8 @@
 void BodyTriggerCs::start() { finish = false; }
 
 void BodyTriggerCs::update() {
-  if (!finish) return;
+  // The celebration at the line ends in the level-complete screen on its own.
+  if (!finish || FinishMoment::running()) return;
   bool firstTouch = sy::Input::touchCount() > 0 && sy::Input::getTouch(0).phase == sy::TouchPhase::Began;
   if (sy::Input::getKeyDown("space") || firstTouch) {
     sy::Engine& e = sy::Engine::get();
@@ -26,9 +28,11 @@ void BodyTriggerCs::contact(const std::string& name, const std::string& tag, con
   if (tag == "Finish" && !Motorcycle_Controller::crash) {
     finish = true;
     Motorcycle_Controller::isControllable = false;
-    sy::Engine::get().loadScene("levelcom");
+    FinishMoment::atCourseLine(position, [] { sy::Engine::get().loadScene("levelcom"); });
     return;
   }
+  // Past the line the run is over: a tumble there takes nothing away.
+  if (finish) return;
   if (name == "SavePoint") {
     camer::savePoint1 = true;
     SavedPos = position;

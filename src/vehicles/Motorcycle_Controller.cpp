@@ -1,5 +1,6 @@
 #include "vehicles/Motorcycle_Controller.h"
 
+#include "cameras/FinishMoment.h"
 #include "cameras/camer.h"
 #include "core/courseName.h"
 #include "platform/Engine.h"
@@ -181,7 +182,8 @@ bool Motorcycle_Controller::runEnds(bool crashNow, bool crashHandled, float dead
 }
 
 void Motorcycle_Controller::checkRunEnd() {
-  if (!body) return;
+  // Over the line the run has ended well; a fall while celebrating keeps it.
+  if (!body || FinishMoment::running()) return;
   const float deadY = DPoint ? DPoint->transform().position().y : -INFINITY;
   if (runEnds(crash, crashed, deadY, body->transform().position().y)) endRun();
 }

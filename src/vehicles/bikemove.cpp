@@ -1,5 +1,6 @@
 #include "vehicles/bikemove.h"
 
+#include "cameras/FinishMoment.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "vehicles/bikemoveRules.h"
@@ -58,18 +59,19 @@ void bikemove::update() {
   gearStep(frontwheel ? frontwheel->rpm() : 0.0f);
   driveStep();
   tilt();
-  if (transform().position().y < -15 && !levelfail) {
+  if (transform().position().y < -15 && !levelfail && !isfinish) {
     levelfail = true;
     sy::log::debug("bikemove: fell below -15 at x " + bikerules::oneDecimal(transform().position().x));
   }
-  if (isfinish) {
+  // Frozen once the celebration at the line is over.
+  if (isfinish && !FinishMoment::celebrating()) {
     sy::Time::setTimeScale(0);
     nextlevel = true;
   }
 }
 
 void bikemove::showTime() {
-  timer += sy::Time::deltaTime();
+  if (!isfinish) timer += sy::Time::deltaTime();  // stopped at the line
   if (tex) bikerules::writeTimeText(tex->text, timer);
 }
 
@@ -122,6 +124,7 @@ void bikemove::onTriggerEnter(sy::Collider& other) {
   // the first may count the finish.
   if (isfinish || other.gameObject().name() != "Finish") return;
   isfinish = true;
+  FinishMoment::atClassicLine(gameObject(), bikerules::oneDecimal(timer));
   levecompletecheck += 1;
   sy::log::debug("bikemove: finish after " + bikerules::oneDecimal(timer) + " s; next course " +
                  std::to_string(levecompletecheck));

@@ -1,5 +1,6 @@
 #include "vehicles/bikemove_3.h"
 
+#include "cameras/FinishMoment.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "vehicles/bikemoveRules.h"
@@ -37,7 +38,7 @@ void bikemove_3::start() {
 }
 
 void bikemove_3::update() {
-  timer += sy::Time::deltaTime();
+  if (!isfinish) timer += sy::Time::deltaTime();  // stopped at the line
   if (sy::Input::getKeyDown("space")) accelarate = true;
   if (sy::Input::getKeyUp("space")) accelarate = false;
   sy::Rigidbody* rb = body();
@@ -45,7 +46,8 @@ void bikemove_3::update() {
   gearStep(frontwheel ? frontwheel->rpm() : 0.0f);
   driveStep();
   tilt();
-  if (isfinish) {
+  // Frozen once the celebration at the line is over.
+  if (isfinish && !FinishMoment::celebrating()) {
     sy::Time::setTimeScale(0);
     nextlevel = true;
   }
@@ -94,6 +96,7 @@ void bikemove_3::tilt() {
 void bikemove_3::onTriggerEnter(sy::Collider& other) {
   if (isfinish || other.gameObject().name() != "Finish") return;  // once per passage, not per collider
   isfinish = true;
+  FinishMoment::atClassicLine(gameObject(), bikerules::oneDecimal(timer));
   levecompletecheck += 1;
   sy::log::debug("bikemove_3: finish; next course " + std::to_string(levecompletecheck));
 }

@@ -1,5 +1,6 @@
 #include "vehicles/newbikeFinish.h"
 
+#include "cameras/FinishMoment.h"
 #include "platform/Log.h"
 #include "platform/Physics.h"
 #include "vehicles/bikemove.h"
@@ -30,18 +31,19 @@ void newbikeFinish::start() {
 }
 
 void newbikeFinish::update() {
-  timer += sy::Time::deltaTime();
+  if (!isfinish) timer += sy::Time::deltaTime();  // stopped at the line
   if (tex) bikerules::writeTimeText(tex->text, timer);
   if (speedtext) {
     const sy::Rigidbody* rb = gameObject().getComponent<sy::Rigidbody>();
     bikerules::writeSpeedText(speedtext->text, rb ? rb->velocity().magnitude() * 3.6f : 0.0f);
   }
   if (!courseRules) return;
-  if (transform().position().y < fallHeight && !levelfail) {
+  if (transform().position().y < fallHeight && !levelfail && !isfinish) {
     levelfail = true;
     sy::log::debug(gameObject().name() + ": fell below " + bikerules::oneDecimal(fallHeight));
   }
-  if (isfinish) {
+  // Frozen once the celebration at the line is over.
+  if (isfinish && !FinishMoment::celebrating()) {
     sy::Time::setTimeScale(0);
     nextlevel = true;
   }
@@ -51,6 +53,7 @@ void newbikeFinish::onTriggerEnter(sy::Collider& other) {
   // Once per passage, not once per collider of the bike.
   if (!courseRules || isfinish || other.gameObject().name() != "Finish") return;
   isfinish = true;
+  FinishMoment::atClassicLine(gameObject(), bikerules::oneDecimal(timer));
   bikemove::levecompletecheck += 1;
   sy::log::debug(gameObject().name() + ": finish after " + bikerules::oneDecimal(timer) + " s; next course " +
                  std::to_string(bikemove::levecompletecheck));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cameras/FinishMoment.h"
 #include "classic_support.h"
 #include "platform/Camera.h"
 #include "vehicles/bikemoveRules.h"
@@ -181,7 +182,15 @@ TEST_F(ClassicDrive, EveryColliderEnteringTheFinishStillCountsOne) {
     frames(3);
     EXPECT_GE(enters->enters, 2);
     EXPECT_EQ(c.count(), 2);
+    // The celebration at the line plays before the course freezes behind its buttons.
+    EXPECT_TRUE(FinishMoment::celebrating());
+    EXPECT_GT(sy::Time::timeScale(), 0.0f);
+    EXPECT_FALSE(c.finished(bike));
+    frames(static_cast<int>(FinishMoment::kSeconds / classictest::kStep) + 3);
+    EXPECT_FALSE(FinishMoment::celebrating());
     EXPECT_EQ(sy::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(c.finished(bike));
+    EXPECT_EQ(c.count(), 2) << "the moment counts no second finish";
     if (std::string(c.tpl) == "GearBike3") {
       EXPECT_EQ(bikemove::levecompletecheck, 1) << "its texts keeper counts nothing";
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "camer_support.h"
+#include "cameras/FinishMoment.h"
 #include "course/camTrigger.h"
 #include "platform/Log.h"
 
@@ -191,6 +192,10 @@ TEST_F(SavePointRuns, FinishTagLoadsTheLevelCompleteScreen) {
   EXPECT_TRUE(BodyTriggerCs::finish);
   EXPECT_FALSE(Motorcycle_Controller::isControllable);
   frames(1);
+  // The celebration at the line first, then the screen.
+  EXPECT_EQ(Engine::get().sceneName(), "VelkLevel-1");
+  EXPECT_TRUE(FinishMoment::celebrating());
+  frames(70);
   EXPECT_EQ(Engine::get().sceneName(), "levelcom");
 }
 
