@@ -1,5 +1,6 @@
 #include "vehicles/newbike.h"
 
+#include "cameras/FinishMoment.h"
 #include "platform/Gui.h"
 #include "platform/Input.h"
 #include "vehicles/bikemoveRules.h"
@@ -49,7 +50,9 @@ void newbike::driveStep() {
     if (f) f->motorTorque = m;
     if (r) r->motorTorque = m;
   };
-  if (brake) {
+  // Over the line the rider brakes through the celebration, so the bike is
+  // not frozen in the air past the end of the track when it is over.
+  if (brake || FinishMoment::running()) {
     motor(0);
     if (r) r->brakeTorque = mass * 0.5f;
     brake = false;

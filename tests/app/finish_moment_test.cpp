@@ -112,6 +112,17 @@ TEST_P(FinishMomentRun, BannerAndFireworksAtTheLineThenTheNextScreenRatedByTheTi
     for (const auto& o : r.dump["objects"])
       if (o.value("name", "") == "Time") clock = o.value("text", "");
     EXPECT_EQ(clock, "TIME :: " + seconds);
+    // Frozen on the road that runs on past the line, not in the air beyond its end.
+    bool seen = false;
+    for (const auto& o : r.dump["objects"])
+      if (o.value("tag", "") == "Player") {
+        seen = true;
+        // The road's top is at 0: the bike stands on it (it was dropping past its end).
+        const double y = o["position"][1].get<double>();
+        EXPECT_GT(y, 0.0) << o["position"].dump();
+        EXPECT_LT(y, 2.0) << o["position"].dump();
+      }
+    EXPECT_TRUE(seen);
   }
 }
 

@@ -349,30 +349,31 @@ SKY_DUSK = {"skyTop": "#1d2f66", "skyHorizon": "#e58a5c", "skyBottom": "#5a3a2a"
             "ambientIntensity": 0.55}
 
 # Ridden with the throttle held, every course reaches its finish; the jumps
-# want speed, and a bike that comes to them slowly drops into the gap.
+# want speed, and a bike that comes to them slowly drops into the gap. Road
+# runs on past the finish for the second the finish is celebrated.
 COURSES = {
     "LEVEL1": ("Meadow Run: gentle hills, whoops and two small jumps (bikemove)", "bikemove", "GearBike", False,
                [("StartGate", {"dx": -7}), "Road20", "Hill", "Road20", "Ramp10", ("Landing10", {"gap": 3}),
                 "Road20", "Whoops", "Road20", "Hill", "Road20", "Ramp10", ("Landing10", {"gap": 4}), "Road20",
-                "FinishGate", "Road20"], SKY_DAY, "#6f9a4a", "#4f7a3a", 21),
+                "FinishGate", "Road20", "Road40"], SKY_DAY, "#6f9a4a", "#4f7a3a", 21),
     "LEVEL2": ("Quarry Jumps: jumps, a table-top and a ledge (bikemove)", "bikemove", "GearBike", False,
                [("StartGate", {"dx": -7}), "Road20", "Ramp10", ("Landing10", {"gap": 4}), "Road20",
                 "TableTop", "Road20", "Whoops", "Road20", "Ramp15", ("Landing15", {"gap": 5}), "Road20",
                 "Ramp15", ("Road20", {"gap": 4, "y": 2.0}), ("Road10", {"y": 2.0}), ("Road20", {"gap": 4}),
-                "Hill", "Road20", "FinishGate", "Road20"], SKY_EVE, "#9a7a52", "#a8482c", 22),
+                "Hill", "Road20", "FinishGate", "Road20", "Road40"], SKY_EVE, "#9a7a52", "#a8482c", 22),
     "LEVEL3": ("Green Valley: hills, a kicker and a table-top (newbike)", "newbike", "MeshBike", True,
                [("StartGate", {"dx": -7}), "Road20", "Hill", "Road20", "Kicker", ("Road20", {"gap": 3}),
                 "Hill", "Road20", "TableTop", "Road20", "Whoops", "Road20", "Hill", "Road20",
-                "FinishGate", "Road20"], SKY_DAY, "#5f8a3a", "#3f6a2a", 23),
+                "FinishGate", "Road20", "Road40"], SKY_DAY, "#5f8a3a", "#3f6a2a", 23),
     "LEVEL4": ("Dusk Ridge: a long ridge of hills and whoops (newbike1, multi-touch)", "newbike1", "TouchBike",
                True,
                [("StartGate", {"dx": -7}), "Road20", "Road20", "Hill", "Road20", "Hill", "Road20", "Whoops",
-                "Road20", "Hill", "Hill", "Road20", "Whoops", "Road20", "FinishGate", "Road20"],
+                "Road20", "Hill", "Hill", "Road20", "Whoops", "Road20", "FinishGate", "Road20", "Road40"],
                SKY_DUSK, "#5a4a3a", "#7a3b2a", 24),
     "LEVEL5": ("Red Canyon: ride it with the space bar (bikemove_3)", "bikemove_3", "GearBike3", True,
                [("StartGate", {"dx": -7}), "Road20", "Ramp10", ("Landing10", {"gap": 3}), "Road20", "Hill",
                 "Road20", "Whoops", "Road20", "Ramp10", ("Landing10", {"gap": 3}), "Road20", "Hill", "Road20",
-                "FinishGate", "Road20"], SKY_EVE, "#9a6a42", "#a8482c", 25),
+                "FinishGate", "Road20", "Road40"], SKY_EVE, "#9a6a42", "#a8482c", 25),
 }
 
 CAPTIONS = ["Meadow Run", "Quarry Jumps", "Green Valley", "Dusk Ridge", "Red Canyon"]
