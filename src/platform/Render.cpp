@@ -148,16 +148,75 @@ unsigned Render::textureId(const std::string& name, int* width, int* height) {
   return gpuTexture(t, false);
 }
 
+namespace {
+
+// The time since the last frame began steers the automatic scale.
+void steerScale(State& s) {
+  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  if (s.lastFrameStart >= 0 && s.requestedScale == Render::kAutomaticScale && s.profile.dynamicResolution)
+    s.dynamic.update((now - s.lastFrameStart) * 1e3);
+  s.lastFrameStart = now;
+}
+
+// Shadows, the world, particles and 3D texts seen by `cam`, into `target`
+// (w x h); below full size through a target of their own, scaled up after.
+void drawWorld(State& s, Camera& cam, const SceneView& view, const RenderSettings& rs, GLint target, int w, int h) {
+  // Once, before the first frame that draws a world (the start-up and
+  // menu screens do not need these programs yet).
+  if (!s.warmed && (!s.opaque.empty() || !s.faded.empty())) {
+    warmUp();
+    s.warmed = true;
+  }
+  const Vec3 camPos = cam.transform().position();
+  const Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
+  SunSetup sun = setupSun(view, camPos, cam.transform().forward());
+  if (sun.shadows) shadowPass(sun);
+
+  const float scale = Render::renderScale();
+  int ww = w, wh = h;
+  bool scaled = false;
+  if (scale < 1.0f) {
+    ww = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
+    wh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
+    scaled = (ww < w || wh < h) && ensureSceneTarget(ww, wh);
+  }
+  if (!scaled) ww = w, wh = h;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, scaled ? s.sceneFbo : static_cast<GLuint>(target));
+  gl::Viewport(0, 0, ww, wh);
+  Color bg = cam.backgroundColor;
+  gl::ClearColor(bg.r, bg.g, bg.b, 1);
+  if (scaled) {
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(0, 0, ww, wh);
+  }
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl::Disable(GL_SCISSOR_TEST);
+  s.stats.worldWidth = ww;
+  s.stats.worldHeight = wh;
+
+  worldPass(cam, view, rs, viewProj, sun);
+
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  particlePass(viewProj, cam.transform());
+  texts3dPass(viewProj);
+  if (scaled) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+    gl::BlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    gl::Viewport(0, 0, w, h);
+  }
+}
+
+}  // namespace
+
 void Render::drawFrame() {
   State& s = st();
   if (!s.ready) return;
   ++s.frame;
   s.stats = RenderStats{};
-  // The time since the last frame began steers the automatic scale.
-  const double now = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-  if (s.lastFrameStart >= 0 && s.requestedScale == Render::kAutomaticScale && s.profile.dynamicResolution)
-    s.dynamic.update((now - s.lastFrameStart) * 1e3);
-  s.lastFrameStart = now;
+  steerScale(s);
   GLint target = 0;
   gl::GetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const int w = Screen::width(), h = Screen::height();
@@ -179,58 +238,8 @@ void Render::drawFrame() {
   gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   gl::DepthMask(GL_TRUE);
 
-  Camera* cam = view.camera;
-  Mat4 viewProj;
-  Vec3 camPos;
-  if (cam) {
-    // Once, before the first frame that draws a world (the start-up and
-    // menu screens do not need these programs yet).
-    if (!s.warmed && (!s.opaque.empty() || !s.faded.empty())) {
-      warmUp();
-      s.warmed = true;
-    }
-    camPos = cam->transform().position();
-    viewProj = cam->projectionMatrix() * cam->viewMatrix();
-    SunSetup sun = setupSun(view, camPos, cam->transform().forward());
-    if (sun.shadows) shadowPass(sun);
-
-    // Below full size the world goes to a target of its own and is scaled
-    // up to the frame after.
-    const float scale = Render::renderScale();
-    int ww = w, wh = h;
-    bool scaled = false;
-    if (scale < 1.0f) {
-      ww = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
-      wh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
-      scaled = (ww < w || wh < h) && ensureSceneTarget(ww, wh);
-    }
-    if (!scaled) ww = w, wh = h;
-    gl::BindFramebuffer(GL_FRAMEBUFFER, scaled ? s.sceneFbo : static_cast<GLuint>(target));
-    gl::Viewport(0, 0, ww, wh);
-    Color bg = cam->backgroundColor;
-    gl::ClearColor(bg.r, bg.g, bg.b, 1);
-    if (scaled) {
-      gl::Enable(GL_SCISSOR_TEST);
-      gl::Scissor(0, 0, ww, wh);
-    }
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl::Disable(GL_SCISSOR_TEST);
-    s.stats.worldWidth = ww;
-    s.stats.worldHeight = wh;
-
-    worldPass(*cam, view, rs, viewProj, sun);
-
-    gl::Enable(GL_BLEND);
-    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    particlePass(viewProj, cam->transform());
-    texts3dPass(viewProj);
-    if (scaled) {
-      gl::BindFramebuffer(GL_READ_FRAMEBUFFER, s.sceneFbo);
-      gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
-      gl::BlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-      gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
-      gl::Viewport(0, 0, w, h);
-    }
+  if (view.camera) {
+    drawWorld(s, *view.camera, view, rs, target, w, h);
   } else {
     gl::BindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     gl::Viewport(0, 0, w, h);
