@@ -435,15 +435,7 @@ void Engine::runFrame(float realDelta) {
     if (c->started_ && c->isActiveAndEnabled()) c->lateUpdate();
   }
   // 8. drawing and the GUI pass
-  if (hooks_.draw) hooks_.draw();
-  if (hooks_.guiBegin) hooks_.guiBegin();
-  rebuildOrder();
-  n = order_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = order_[i];
-    if (c->started_ && c->isActiveAndEnabled()) c->onGUI();
-  }
-  if (hooks_.guiEnd) hooks_.guiEnd();
+  drawAndGui();
   // 9. end of frame
   finishFrame();
   inFrame_ = false;
@@ -456,6 +448,12 @@ void Engine::holdFrame(float realDelta) {
   delta_ = 0;
   realTime_ += unscaledDelta_;
   Input::beginFrame(frame_);
+  drawAndGui();
+  finishFrame();
+  inFrame_ = false;
+}
+
+void Engine::drawAndGui() {
   if (hooks_.draw) hooks_.draw();
   if (hooks_.guiBegin) hooks_.guiBegin();
   rebuildOrder();
@@ -465,8 +463,6 @@ void Engine::holdFrame(float realDelta) {
     if (c->started_ && c->isActiveAndEnabled()) c->onGUI();
   }
   if (hooks_.guiEnd) hooks_.guiEnd();
-  finishFrame();
-  inFrame_ = false;
 }
 
 void Engine::finishFrame() {

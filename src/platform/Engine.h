@@ -220,6 +220,7 @@ class Engine {
   void rebuildOrder();
   void runPhysics();
   void runRoutines();
+  void drawAndGui();
   void finishFrame();
   void flushDestroys();
   void freeGraveyard();

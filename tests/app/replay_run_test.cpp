@@ -19,12 +19,7 @@ using sy::RunRecording;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::slurp;
 
 class ReplayRun : public ::testing::Test {
  protected:

@@ -28,12 +28,7 @@ const std::string kDrive = "5 tap 973 588\n6 key down up\n2200 key up up\n";
 // Late enough that the result screen's buttons have slid in.
 constexpr long kPressWatch = 2400;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+using testsupport::slurp;
 
 // What the recordings folder holds, file by file.
 std::map<std::string, std::string> recordings(const fs::path& data) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
@@ -39,6 +40,12 @@ inline std::string gameCommand(const std::string& assetDir) {
 }
 
 // A JSON file, or a discarded value when it is missing or malformed.
+// A file's bytes, as they are ("" when it cannot be read).
+inline std::string slurp(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 inline nlohmann::json readJson(const std::string& path) {
   std::ifstream in(path);
   if (!in) return nlohmann::json(nlohmann::json::value_t::discarded);
