@@ -180,15 +180,7 @@ void ensureTarget(int w, int h) {
     gl::GenRenderbuffers(1, &s.colour);
     gl::GenRenderbuffers(1, &s.depth);
   }
-  gl::BindRenderbuffer(GL_RENDERBUFFER, s.colour);
-  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-  gl::BindRenderbuffer(GL_RENDERBUFFER, s.depth);
-  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-  gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, s.fbo);
-  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.colour);
-  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.depth);
-  if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+  if (!gl::makeColourDepthTarget(s.fbo, s.colour, s.depth, w, h))
     log::error("window: frame target of " + std::to_string(w) + " x " + std::to_string(h) + " is incomplete");
   s.fboW = w;
   s.fboH = h;

@@ -28,4 +28,16 @@ bool load(void* (*getProc)(const char*), const char** missing) {
 
 bool loaded() { return gLoaded; }
 
+bool makeColourDepthTarget(GLuint fbo, GLuint colour, GLuint depth, int w, int h) {
+  BindRenderbuffer(GL_RENDERBUFFER, colour);
+  RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+  BindRenderbuffer(GL_RENDERBUFFER, depth);
+  RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+  BindRenderbuffer(GL_RENDERBUFFER, 0);
+  BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+  FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
+  return CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
 }  // namespace sy::gl

@@ -94,4 +94,10 @@ SY_GL_FUNCTIONS(SY_GL_DECLARE)
 bool load(void* (*getProc)(const char* name), const char** missing);
 bool loaded();
 
+// Gives `colour` (RGBA8) and `depth` (depth 24, stencil 8) storage of w x h
+// and attaches them to `fbo`, which stays bound; false when the driver
+// calls the result incomplete. The window's frame target and the scaled
+// world's share these formats, so the programs built for one serve the other.
+bool makeColourDepthTarget(GLuint fbo, GLuint colour, GLuint depth, int w, int h);
+
 }  // namespace sy::gl

@@ -218,17 +218,7 @@ bool ensureSceneTarget(int w, int h) {
   gl::GenFramebuffers(1, &s.sceneFbo);
   gl::GenRenderbuffers(1, &s.sceneColour);
   gl::GenRenderbuffers(1, &s.sceneDepth);
-  gl::BindRenderbuffer(GL_RENDERBUFFER, s.sceneColour);
-  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-  gl::BindRenderbuffer(GL_RENDERBUFFER, s.sceneDepth);
-  // The window's frame target has the same formats, so the shaders the
-  // driver built for one serve the other.
-  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
-  gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
-  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.sceneColour);
-  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, s.sceneDepth);
-  bool ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  bool ok = gl::makeColourDepthTarget(s.sceneFbo, s.sceneColour, s.sceneDepth, w, h);
   if (!ok) {
     log::warning("renderer: no target for a scaled world; drawing it at full size");
     freeSceneTarget();
