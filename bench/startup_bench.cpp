@@ -37,6 +37,7 @@
 #include "platform/Log.h"
 #include "platform/Settings.h"
 #include "remote/LoadXML.h"
+#include "support/ClosedPort.h"
 
 extern char** environ;
 
@@ -59,14 +60,7 @@ int portOf(int fd) {
   return ntohs(a.sin_port);
 }
 
-int closedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a = loopback(0);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  int port = portOf(fd);
-  ::close(fd);
-  return port;
-}
+using testsupport::closedPort;
 
 // A listener that never accepts, its queue filled by connections of our
 // own: further connection attempts get no answer at all.

@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include "support/ClosedPort.h"
 
 extern char** environ;
 
@@ -43,17 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 std::string assets() { return fs::path(__FILE__).parent_path().parent_path() / "assets"; }
 
-int closedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
+using testsupport::closedPort;
 
 struct Run {
   bool ok = false;

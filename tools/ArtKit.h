@@ -168,6 +168,25 @@ struct Font {
   }
 };
 
+// How every art tool starts: OUTPUT_DIR [FONT_DIR] (after the tool's own
+// switches, named in `switches` for the usage line), the bold face loaded and
+// the folder made. 0 to go on, else the exit code (2: usage, 1: no font).
+inline int startArtTool(int argc, char** argv, const char* switches, std::filesystem::path& out, Font& bold) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s %sOUTPUT_DIR [FONT_DIR]\n", argv[0], switches);
+    return 2;
+  }
+  out = argv[1];
+  const std::string fontDir = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu";
+  if (!bold.load(fontDir + "/DejaVuSans-Bold.ttf")) {
+    std::fprintf(stderr, "cannot read %s/DejaVuSans-Bold.ttf\n", fontDir.c_str());
+    return 1;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(out, ec);
+  return 0;
+}
+
 // Coverage mask of a line of text at `px` pixels high, with its width.
 struct TextMask {
   int w = 0, h = 0;

@@ -188,19 +188,9 @@ void spinnerRing(Canvas& c) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s OUTPUT_DIR [FONT_DIR]\n", argv[0]);
-    return 2;
-  }
-  std::filesystem::path out = argv[1];
-  std::string fontDir = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu";
+  std::filesystem::path out;
   Font bold;
-  if (!bold.load(fontDir + "/DejaVuSans-Bold.ttf")) {
-    std::fprintf(stderr, "cannot read %s/DejaVuSans-Bold.ttf\n", fontDir.c_str());
-    return 1;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(out, ec);
+  if (int code = startArtTool(argc, argv, "", out, bold)) return code;
   int failures = 0;
   auto save = [&](const Canvas& c, const std::string& name) {
     std::string p = (out / (name + ".png")).string();

@@ -19,21 +19,11 @@
 #include "remote/LoadXML.h"
 #include "remote/loadMoreGames.h"
 #include "support/DevServer.h"
+#include "support/ClosedPort.h"
 
 namespace remotet {
 
-// A loopback port nobody listens on (bound, read back, closed).
-inline int closedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
+using testsupport::closedPort;
 
 inline std::string refusedUrl(const std::string& path) {
   return "http://127.0.0.1:" + std::to_string(closedPort()) + "/" + path;

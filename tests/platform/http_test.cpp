@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/TypeInfo.h"
 #include "support/DevServer.h"
+#include "support/ClosedPort.h"
 
 namespace {
 
@@ -22,18 +23,7 @@ using sy::Http;
 using sy::HttpRequest;
 using sy::HttpResponse;
 
-// A loopback port nobody listens on (bound, read back, closed).
-int closedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
+using testsupport::closedPort;
 
 // Pumps until the request is done; bounded by a count of 50 ms waits, which
 // the client's own time-outs stay well inside.
