@@ -86,9 +86,6 @@ class Engine {
   const std::vector<std::string>& templatePacks() const { return packs_; }
   JsonFileCache& jsonFiles() { return jsonFiles_; }
   std::string scenePath(const std::string& name) const;
-  // Resolves a template resource path through the current scene's packs, then
-  // the shared templates; empty when none exists.
-  std::string templateFile(const std::string& resourcePath) const;
 
   // --- objects ----------------------------------------------------------
   GameObject* createObject(const std::string& name, GameObject* parent = nullptr);

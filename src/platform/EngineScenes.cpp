@@ -37,16 +37,6 @@ bool Engine::sceneExists(const std::string& name) const {
   return !p.empty() && SceneBuilder::fileExists(p);
 }
 
-std::string Engine::templateFile(const std::string& resourcePath) const {
-  if (!safeAssetName(resourcePath)) return {};
-  for (const auto& pack : packs_) {
-    std::string p = assetRoot_ + "/packs/" + pack + "/" + resourcePath + ".json";
-    if (SceneBuilder::fileExists(p)) return p;
-  }
-  std::string p = assetRoot_ + "/templates/" + resourcePath + ".json";
-  return SceneBuilder::fileExists(p) ? p : std::string();
-}
-
 const std::vector<std::string>& Engine::buildList() {
   if (!buildListLoaded_) {
     buildListLoaded_ = true;
