@@ -287,12 +287,16 @@ void beginPass() {
   p.pos = {m.x, static_cast<float>(Screen::height()) - m.y};
   feedImGui();
   if (s.renderer) {
+    // New device objects upload the atlas from its CPU pixels, which are
+    // gone once a texture was made: bake them again first.
+    if (!s.deviceObjects && !ImGui::GetIO().Fonts->TexPixelsAlpha8) gui::buildFonts();
     ImGui_ImplOpenGL3_NewFrame();
     s.deviceObjects = true;
-    // The atlas lives on the GPU now; its CPU pixels (about 10 MB) are
-    // made again from the fonts if the texture ever has to be rebuilt.
+    // The atlas lives on the GPU now; its CPU pixels (about 10 MB) and its
+    // copies of the font files are made again if it ever has to be rebuilt.
     shrinkFontTexture();
     ImGui::GetIO().Fonts->ClearTexData();
+    gui::dropFontInputs();
   }
   ImGui::NewFrame();
   s.seen.clear();

@@ -30,13 +30,20 @@ namespace sy {
 
 struct Image {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4 bytes, top row first
+  // width * height * channels bytes, top row first. Four channels are RGBA;
+  // one is a coverage picture (glyphs): white, with that byte as alpha, at a
+  // quarter of the memory on the CPU and in GL.
+  std::vector<uint8_t> rgba;
+  int channels = 4;
 
   bool empty() const { return width <= 0 || height <= 0; }
   // Colour of one pixel (x from the left, y from the top); clear when outside.
   Color pixel(int x, int y) const;
+  // A coverage picture keeps only the alpha.
   void setPixel(int x, int y, const Color& c);
   static Image filled(int width, int height, const Color& c);
+  // Clear white, one byte a pixel.
+  static Image coverage(int width, int height);
 };
 
 struct DecodeLimits {

@@ -447,6 +447,40 @@ TEST(ImageFile, WrittenPngDecodesToTheSamePixels) {
   fs::remove_all(file.parent_path().parent_path());
 }
 
+// Glyph pictures keep one coverage byte a pixel and read as white with it as alpha.
+TEST(ImageFile, ACoveragePictureReadsAndWritesAsWhiteWithItsAlpha) {
+  Image cover = Image::coverage(4, 2);
+  EXPECT_EQ(cover.rgba.size(), 8u);
+  EXPECT_EQ(cover.pixel(3, 1).a, 0.0f);
+  cover.setPixel(1, 0, Color(0.2f, 0.3f, 0.4f, 0.6f));  // the colour is not kept
+  cover.setPixel(3, 1, Color(0, 0, 0, 1));
+  cover.setPixel(4, 0, Color(0, 0, 0, 1));  // outside: nothing
+  EXPECT_EQ(cover.rgba, (std::vector<uint8_t>{0, 153, 0, 0, 0, 0, 0, 255}));
+  Color c = cover.pixel(1, 0);
+  EXPECT_EQ(c.r, 1.0f);
+  EXPECT_EQ(c.b, 1.0f);
+  EXPECT_NEAR(c.a, 0.6f, 0.5f / 255.0f);
+  fs::path file = fs::temp_directory_path() / ("sy_cover_" + std::to_string(::getpid())) / "glyphs.png";
+  std::string err;
+  ASSERT_TRUE(sy::writePng(file.string(), cover, err)) << err;
+  Image back;
+  ASSERT_TRUE(sy::loadImageFile(file.string(), back, err)) << err;
+  ASSERT_EQ(back.channels, 4);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      Color want = cover.pixel(x, y), got = back.pixel(x, y);
+      EXPECT_EQ(got.r, want.r);
+      EXPECT_EQ(got.g, want.g);
+      EXPECT_EQ(got.a, want.a);
+    }
+  // A picture whose bytes do not match its channels is refused, not read past.
+  Image broken = Image::coverage(4, 2);
+  broken.channels = 4;
+  EXPECT_FALSE(sy::writePng(file.string(), broken, err));
+  fs::remove_all(file.parent_path());
+}
+
 // ---- textures
 
 class TexturesTest : public ::testing::Test {

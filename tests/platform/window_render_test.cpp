@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,6 +21,7 @@
 #include "platform/ScreenText.h"
 #include "platform/Text3D.h"
 #include "platform/Window.h"
+#include "platform/render/Font.h"
 
 namespace {
 
@@ -311,6 +313,54 @@ TEST_F(WindowRender, ScreenTextIsDrawnInsideItsRectangle) {
     }
   EXPECT_GT(red, 500);  // the glyphs
   EXPECT_EQ(redOutside, 0);
+}
+
+// Glyphs are stored as one coverage byte a texel; on screen each must still
+// be the text's colour at exactly that coverage over what is behind it.
+TEST_F(WindowRender, GlyphPixelsAreTheTextColourAtTheAtlasCoverage) {
+  Engine& e = Engine::get();
+  sy::render::FontAtlas::get().reset();
+  auto* text = e.createObject("Caption")->addComponent<sy::ScreenText>();
+  text->transform().setPosition({0, 1, 0});
+  text->pixelOffset = {100, -100};  // whole pixels: texels land 1:1 on pixels
+  text->anchor = sy::TextAnchor::UpperLeft;
+  text->fontSize = 40;
+  text->text = "Wg&8 quiz";
+  const Color ink(1.0f, 0.8f, 0.6f);
+  text->color = ink;
+  frame();  // no camera: the screen layer over black
+  Frame f = grab();
+
+  sy::render::TextLayout l;
+  auto& atlas = sy::render::FontAtlas::get();
+  atlas.layout(text->font, text->effectiveFontSize(), text->text, 0, text->lineSpacing, l);
+  ASSERT_EQ(l.quads.size(), 8u);
+  const sy::Image& cover = atlas.texture()->image();
+  const int left = 100, top = 620;
+  int inked = 0, partial = 0, wrong = 0;
+  for (const auto& q : l.quads) {
+    const int tx = static_cast<int>(std::lround(q.u0 * cover.width));
+    const int ty = static_cast<int>(std::lround(q.v0 * cover.height));
+    const int w = static_cast<int>(q.x1 - q.x0), h = static_cast<int>(q.y1 - q.y0);
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        const float a = cover.pixel(tx + i, ty + j).a;
+        const Color want(ink.r * a, ink.g * a, ink.b * a);
+        const Color got = f.at(left + static_cast<int>(q.x0) + i, top - static_cast<int>(q.y0) - 1 - j);
+        if (!near(got, want, 3.0f / 255.0f) && ++wrong <= 5)
+          ADD_FAILURE() << "glyph texel " << tx + i << "," << ty + j << " coverage " << a << ": " << str(got)
+                        << " instead of " << str(want);
+        inked += a > 0.5f;
+        partial += a > 0.05f && a < 0.95f;
+      }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(inked, 1000);
+  EXPECT_GT(partial, 100);  // smooth edges, not a cut-out
+  // Nothing is drawn beside the glyphs.
+  EXPECT_TRUE(near(f.at(90, 630), Color::black()));
+  EXPECT_TRUE(near(f.at(1000, 300), Color::black()));
+  atlas.reset();
 }
 
 TEST_F(WindowRender, ResizeChangesTheScreenSizeAndTheLayoutFollows) {

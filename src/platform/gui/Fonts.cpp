@@ -29,9 +29,6 @@ struct Fonts {
   ImFont* fallback = nullptr;
   bool dirty = true;
   std::set<std::string> warned;
-  // One copy of each font file for all its bake sizes (the atlas would
-  // otherwise keep a copy per size).
-  std::map<std::string, std::vector<char>> files;
 };
 
 Fonts& fonts() {
@@ -75,6 +72,9 @@ void buildFonts() {
   atlas->Clear();
   f.baked.clear();
   f.fallback = nullptr;
+  // Read once for all bake sizes; the atlas copies what it needs and lets
+  // go of it once the GPU has the texture (see dropFontInputs).
+  std::map<std::string, std::vector<char>> files;
   for (const auto& family : f.families) {
     std::string path = render::findSystemFont(family);
     if (path.empty()) {
@@ -82,7 +82,7 @@ void buildFonts() {
                                         "' uses the default font");
       continue;
     }
-    std::vector<char>& data = f.files[family];
+    std::vector<char>& data = files[family];
     if (data.empty()) {
       std::ifstream in(path, std::ios::binary);
       data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -105,6 +105,16 @@ void buildFonts() {
   if (f.baked.find(kDefaultFamily) == f.baked.end()) f.fallback = atlas->AddFontDefault();
   atlas->Build();
   f.dirty = false;
+}
+
+void dropFontInputs() {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  // The atlas keeps a copy of the font file for every bake size, only to
+  // build its texture again; buildFonts builds afresh from the files anyway.
+  atlas->ClearInputData();
+  // Clearing the inputs marks the atlas unbuilt, though its fonts and
+  // texture stay valid; a later build goes through buildFonts.
+  atlas->TexReady = true;
 }
 
 void forgetFonts() {

@@ -84,7 +84,10 @@ namespace sy::gl {
   X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                       \
   X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                             \
   X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                       \
-  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                               \
+  X(PFNGLFENCESYNCPROC, FenceSync)                                           \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                 \
+  X(PFNGLDELETESYNCPROC, DeleteSync)
 
 #define SY_GL_DECLARE(type, name) extern type name;
 SY_GL_FUNCTIONS(SY_GL_DECLARE)

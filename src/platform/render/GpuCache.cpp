@@ -126,16 +126,25 @@ GLuint gpuTexture(const TextureRef& t, bool wantMips) {
   g.source = t;
   g.version = t->version();
   const Image& im = t->image();
+  // A coverage picture is one red byte a texel, read as white with that alpha.
+  const bool coverage = im.channels == 1;
+  const GLint internal = coverage ? GL_R8 : GL_RGBA8;
+  const GLenum format = coverage ? GL_RED : GL_RGBA;
   gl::BindTexture(GL_TEXTURE_2D, g.id);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, im.width, im.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, im.rgba.data());
+  gl::TexImage2D(GL_TEXTURE_2D, 0, internal, im.width, im.height, 0, format, GL_UNSIGNED_BYTE, im.rgba.data());
+  const GLint rgb = coverage ? GL_ONE : GL_RED;
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, rgb);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, coverage ? GL_ONE : GL_GREEN);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, coverage ? GL_ONE : GL_BLUE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
   g.mips = wantMips || g.mips;
   int top = 0;
   if (g.mips) {
     // Our own levels: the driver's generator is a shader compile on software GL.
     std::vector<Image> levels = mipChain(im);
     for (const Image& l : levels)
-      gl::TexImage2D(GL_TEXTURE_2D, ++top, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+      gl::TexImage2D(GL_TEXTURE_2D, ++top, internal, l.width, l.height, 0, format, GL_UNSIGNED_BYTE, l.rgba.data());
   }
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, top);
   return g.id;
