@@ -494,6 +494,56 @@ TEST_F(WindowRender, MeshesChangedInCodeAreDrawnAnew) {
   EXPECT_TRUE(near(grab().at(static_cast<int>(moved.x), static_cast<int>(moved.y)), Color(1, 0, 1), 4.0f / 255.0f));
 }
 
+// Near and far draws of three materials, mixed. On a software GL they go by
+// material within a band of distance, so the program and texture change a
+// few times a frame instead of at nearly every draw; near still hides far.
+TEST_F(WindowRender, DrawsOfOneMaterialGoTogetherOnSoftwareGlAndNearStillHidesFar) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  for (const char* n : {"Course", "Tree 1", "Tree 2", "Tree 3", "Tree 4", "Ground", "FireWorks"}) e.find(n)->setActive(false);
+  const sy::Transform& cam = sy::Camera::main()->transform();
+  const sy::Vec3 eye = cam.position(), ahead = cam.forward(), side = cam.right();
+  struct Look {
+    Color color;
+    const char* texture;
+  };
+  const Look looks[3] = {{Color(1, 0, 0), nullptr}, {Color(0, 1, 0), "checker"}, {Color(0, 0, 1), "stripes"}};
+  // Twelve small cubes 9-14 m away (one band), materials in turn, nearest first.
+  for (int i = 0; i < 12; ++i) {
+    sy::GameObject* o = e.createObject("Cube " + std::to_string(i));
+    o->transform().setPosition(eye + ahead * (9.0f + 0.4f * static_cast<float>(i)) + side * (static_cast<float>(i) - 5.5f) * 0.7f);
+    o->transform().setLocalScale({0.4f, 0.4f, 0.4f});
+    o->addComponent<sy::MeshFilter>()->shape = "box";
+    auto* r = o->addComponent<sy::MeshRenderer>();
+    r->color = looks[i % 3].color;
+    if (looks[i % 3].texture) r->texture = sy::Textures::get(looks[i % 3].texture);
+  }
+  // A red wall 30 m away (a farther band) behind a white cube at 6 m (a nearer one).
+  sy::GameObject* wall = e.createObject("Wall");
+  wall->transform().setPosition(eye + ahead * 30.0f + cam.up() * -4.0f);
+  wall->transform().setLocalScale({6, 3, 0.2f});
+  wall->addComponent<sy::MeshFilter>()->shape = "box";
+  wall->addComponent<sy::MeshRenderer>()->color = Color(1, 0, 0);
+  sy::GameObject* front = e.createObject("Front");
+  const sy::Vec3 frontAt = eye + ahead * 6.0f + cam.up() * -0.8f;
+  front->transform().setPosition(frontAt);
+  front->transform().setLocalScale({0.5f, 0.5f, 0.5f});
+  front->addComponent<sy::MeshFilter>()->shape = "box";
+  front->addComponent<sy::MeshRenderer>()->color = Color(1, 1, 1);
+  frame();
+  const sy::RenderStats& s = sy::Render::lastStats();
+  EXPECT_EQ(s.meshesDrawn, 14);
+  if (sy::Render::softwareRenderer())
+    EXPECT_LE(s.materialChanges, 5);  // three materials in the cubes' band, the white cube's and the wall's
+  else
+    EXPECT_GE(s.materialChanges, 12);  // nearest first, the materials in turn
+  // The white cube covers the wall where both are.
+  const sy::Vec3 p = sy::Camera::main()->worldToScreenPoint(frontAt);
+  Color c = grab().at(static_cast<int>(p.x), static_cast<int>(p.y));
+  EXPECT_GT(c.g, 0.5f) << str(c);
+  EXPECT_GT(c.b, 0.5f) << str(c);
+}
+
 TEST_F(WindowRender, WithoutACameraOnlyTheScreenLayerIsDrawn) {
   Engine& e = Engine::get();
   ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));

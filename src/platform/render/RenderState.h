@@ -96,6 +96,7 @@ struct DrawItem {
   Vec3 centre;  // world bounding sphere
   float radius;
   bool inView;
+  uint64_t order = 0;  // opaque draws: sorted by this, then by distance
 };
 
 // The six planes of a view-projection box, for dropping what lies outside.
