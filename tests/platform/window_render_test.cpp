@@ -544,6 +544,33 @@ TEST_F(WindowRender, DrawsOfOneMaterialGoTogetherOnSoftwareGlAndNearStillHidesFa
   EXPECT_GT(c.b, 0.5f) << str(c);
 }
 
+// Mesh programs are built as scenes show their kinds of material, each
+// before the first frame that draws one, not all eight up front.
+TEST_F(WindowRender, OnlyTheMeshProgramsOfMaterialsShownAreBuilt) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  frame();
+  const int first = sy::Render::lastStats().meshPrograms;
+  EXPECT_GE(first, 1);
+  EXPECT_LT(first, 8);
+  frame();
+  EXPECT_EQ(sy::Render::lastStats().meshPrograms, first) << "nothing new shown, nothing built";
+  // Smooth, textured and out of the shadows: a kind the showcase lacks.
+  sy::GameObject* o = e.createObject("Odd one");
+  o->transform().setPosition(sy::Camera::main()->transform().position() + sy::Camera::main()->transform().forward() * 8.0f);
+  o->addComponent<sy::MeshFilter>()->shape = "sphere";
+  auto* r = o->addComponent<sy::MeshRenderer>();
+  r->texture = sy::Textures::get("checker");
+  r->receiveShadows = false;
+  r->color = Color(1, 0, 1);
+  frame();
+  EXPECT_EQ(sy::Render::lastStats().meshPrograms, first + 1);
+  const sy::Vec3 p = sy::Camera::main()->worldToScreenPoint(o->transform().position());
+  Color c = grab().at(static_cast<int>(p.x), static_cast<int>(p.y));
+  EXPECT_GT(c.r, c.g + 0.2f) << "drawn with its own program: " << str(c);
+  EXPECT_GT(c.b, c.g + 0.2f) << str(c);
+}
+
 TEST_F(WindowRender, WithoutACameraOnlyTheScreenLayerIsDrawn) {
   Engine& e = Engine::get();
   ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));

@@ -195,6 +195,13 @@ void shadowPass(const SunSetup& sun) {
   gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
+int variantBits(const MeshRenderer& r, const SunSetup& sun, bool& textured) {
+  textured = r.texture && !r.texture->image().empty();
+  int bits = (r.flatShading ? kFlat : 0) | (textured ? kTextured : 0);
+  if (sun.shadows && r.receiveShadows) bits |= kShadowed | (st().profile.softShadows ? kSoftShadow : 0);
+  return bits;
+}
+
 Program* meshProgram(int bits) {
   State& s = st();
   Program& p = s.meshVariants[bits];
@@ -220,13 +227,6 @@ Program* meshProgram(int bits) {
 }
 
 namespace {
-
-int variantBits(const MeshRenderer& r, const SunSetup& sun, bool& textured) {
-  textured = r.texture && !r.texture->image().empty();
-  int bits = (r.flatShading ? kFlat : 0) | (textured ? kTextured : 0);
-  if (sun.shadows && r.receiveShadows) bits |= kShadowed | (st().profile.softShadows ? kSoftShadow : 0);
-  return bits;
-}
 
 // Nearest first, so the depth test spares the shading of hidden pixels. A
 // software rasteriser also keeps a copy of the pixel state for every change

@@ -150,7 +150,8 @@ struct State {
   GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
   int sceneW = 0, sceneH = 0;
   bool sceneTargetBroken = false;
-  bool warmed = false;  // every program drawn once (warmUp)
+  bool warmed = false;  // the programs besides the mesh ones drawn once (warmUp)
+  uint32_t warmedVariants = 0;  // bit (1 << variant bits) per mesh program warmed
   GLuint white = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -196,13 +197,15 @@ enum MeshVariant { kFlat = 1, kTextured = 2, kShadowed = 4, kSoftShadow = 8 };
 // The program of one variant, built on first use, with this frame's shared
 // uniforms set the first time it is used in a frame; null when it fails.
 Program* meshProgram(int bits);
-// The variants this GL's frames can use (soft or hard shadows, not both).
-std::vector<int> meshVariantsInUse();
+struct SunSetup;
+// The variant a renderer is drawn with under this sun.
+int variantBits(const MeshRenderer& r, const SunSetup& sun, bool& textured);
 
 // --- warm-up (Warmup.cpp)
-// Every program and draw state of a world frame, used once before the
-// first one; leaves no framebuffer bound.
-void warmUp();
+// The mesh programs of `variants` (bit 1 << variant each) and, the first
+// time, every other program, each drawn once in every state the passes use
+// it in; leaves no framebuffer bound.
+void warmUp(uint32_t variants);
 struct SceneView {
   Camera* camera = nullptr;
   Light* sun = nullptr;
