@@ -23,6 +23,7 @@ namespace sy {
 Color Image::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
   const size_t at = static_cast<size_t>(y) * width + x;
+  if (rgba.size() < (at + 1) * static_cast<size_t>(channels)) return Color::clear();  // pixels let go
   if (channels == 1) return {1, 1, 1, rgba[at] / 255.0f};
   const uint8_t* p = &rgba[at * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
@@ -32,6 +33,7 @@ void Image::setPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
   auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
   const size_t at = static_cast<size_t>(y) * width + x;
+  if (rgba.size() < (at + 1) * static_cast<size_t>(channels)) return;
   if (channels == 1) {
     rgba[at] = b(c.a);
     return;
@@ -351,6 +353,27 @@ std::shared_ptr<Texture> Texture::create(int w, int h) {
 void Texture::setImage(Image image) {
   image_ = std::move(image);
   ++version_;
+  remake_ = nullptr;
+  released_ = false;
+}
+
+void Texture::releasePixels() {
+  if (!remake_ || released_) return;
+  image_.rgba = {};
+  released_ = true;
+}
+
+bool Texture::restorePixels() {
+  if (!released_) return true;
+  Image again;
+  if (!remake_ || !remake_(again) || again.width != image_.width || again.height != image_.height ||
+      again.channels != image_.channels) {
+    log::error("texture '" + name_ + "': its picture cannot be made again");
+    return false;
+  }
+  image_ = std::move(again);
+  released_ = false;
+  return true;
 }
 
 bool Texture::loadImage(const uint8_t* data, size_t size, std::string& error, const DecodeLimits& limits) {
@@ -497,11 +520,16 @@ TextureRef Textures::get(const std::string& name) {
       return nullptr;
     }
     auto t = std::make_shared<Texture>(std::move(im), name);
+    t->setRemake([file](Image& out) {
+      std::string e;
+      return loadImageFile(file, out, e);
+    });
     reg().byName[name] = t;
     return t;
   }
   if (generate(name, im)) {
     auto t = std::make_shared<Texture>(std::move(im), name);
+    t->setRemake([name](Image& out) { return generate(name, out); });
     reg().byName[name] = t;
     return t;
   }

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,8 +88,20 @@ class Texture {
   // For edits in place (the glyph atlas): bumps the version.
   Image& editImage() {
     ++version_;
+    remake_ = nullptr;
     return image_;
   }
+
+  // A picture that can be made again (an art file, a generated picture)
+  // lets go of its pixels once GL has a copy, keeping its size; they are
+  // made again when GL needs them once more (a new context, mip levels).
+  // Any other change to the picture makes it a picture of its own again.
+  void setRemake(std::function<bool(Image&)> remake) { remake_ = std::move(remake); }
+  bool canRelease() const { return static_cast<bool>(remake_); }
+  bool pixelsReleased() const { return released_; }
+  void releasePixels();
+  // False, keeping the size and no pixels, when the picture cannot be made again.
+  bool restorePixels();
   // Decodes PNG or JPEG bytes into this texture, which takes the picture's
   // size. On failure the texture keeps its old picture and `error` says why.
   bool loadImage(const uint8_t* data, size_t size, std::string& error, const DecodeLimits& limits = {});
@@ -103,6 +116,8 @@ class Texture {
   Image image_;
   std::string name_;
   uint64_t version_ = 1;
+  std::function<bool(Image&)> remake_;
+  bool released_ = false;
 };
 
 using TextureRef = std::shared_ptr<Texture>;

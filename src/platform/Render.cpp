@@ -183,7 +183,7 @@ void drawWorld(State& s, Camera& cam, const SceneView& view, const RenderSetting
   if (scale < 1.0f) {
     ww = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
     wh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
-    scaled = (ww < w || wh < h) && ensureSceneTarget(ww, wh);
+    scaled = (ww < w || wh < h) && ensureSceneTarget(static_cast<GLuint>(target), w, h);
   }
   if (!scaled) ww = w, wh = h;
   gl::BindFramebuffer(GL_FRAMEBUFFER, scaled ? s.sceneFbo : static_cast<GLuint>(target));

@@ -538,6 +538,47 @@ TEST_F(TexturesTest, EveryGeneratedPictureExists) {
   EXPECT_GT(sy::Textures::get("disc")->image().pixel(32, 32).a, 0.9f);
 }
 
+// What GL has a copy of may let go of its pixels only if it can make them again.
+TEST_F(TexturesTest, OnlyPicturesThatCanBeMadeAgainLetGoOfTheirPixels) {
+  writeArt("ui/icon.png", encodePng(6, 4, PNG_COLOR_TYPE_RGBA, 8));
+  struct Case {
+    const char* name;
+    sy::TextureRef texture;
+    bool releasable;
+  };
+  sy::TextureRef own = sy::Texture::create(4, 4);
+  sy::TextureRef replaced = sy::Textures::get("grid");
+  replaced->setImage(Image::filled(3, 3, Color(1, 0, 0)));  // no longer the generated grid
+  const Case cases[] = {{"art file", sy::Textures::get("ui/icon"), true},
+                        {"generated", sy::Textures::get("checker"), true},
+                        {"made in code", own, false},
+                        {"replaced in code", replaced, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.texture);
+    const Image before = c.texture->image();
+    EXPECT_EQ(c.texture->canRelease(), c.releasable);
+    c.texture->releasePixels();
+    EXPECT_EQ(c.texture->pixelsReleased(), c.releasable);
+    EXPECT_EQ(c.texture->image().rgba.empty(), c.releasable);
+    EXPECT_EQ(c.texture->width(), before.width);
+    EXPECT_EQ(c.texture->height(), before.height);
+    const uint64_t version = c.texture->version();
+    EXPECT_TRUE(c.texture->restorePixels());
+    EXPECT_EQ(c.texture->image().rgba, before.rgba);
+    EXPECT_EQ(c.texture->version(), version) << "the same picture: no new upload";
+  }
+  // The file gone meanwhile: an error, the size kept, no pixels made up.
+  sy::TextureRef icon = sy::Textures::get("ui/icon");
+  icon->releasePixels();
+  fs::remove(root_ / "art" / "ui" / "icon.png");
+  sy::log::Capture cap;
+  EXPECT_FALSE(icon->restorePixels());
+  EXPECT_TRUE(icon->image().rgba.empty());
+  EXPECT_EQ(icon->width(), 6);
+  EXPECT_TRUE(cap.containsSubstring("texture 'ui/icon'"));
+}
+
 TEST_F(TexturesTest, NamesThatLeaveTheArtFolderAreRefused) {
   // A file right outside art/ that the refused names would reach.
   writeArt("../secret.png", encodePng(2, 2, PNG_COLOR_TYPE_RGB, 8));

@@ -571,6 +571,69 @@ TEST_F(WindowRender, OnlyTheMeshProgramsOfMaterialsShownAreBuilt) {
   EXPECT_GT(c.b, c.g + 0.2f) << str(c);
 }
 
+// Pictures from art files and generated ones keep no pixels once GL has
+// them; a new GL context makes them again, drawn the same. A picture made
+// in code has nothing to make it from, so it keeps its pixels.
+TEST_F(WindowRender, PicturesThatCanBeMadeAgainLetGoOfTheirPixelsAndComeBackForANewContext) {
+  Engine& e = Engine::get();
+  for (const char* name : {"menu/background", "checker"}) {
+    SCOPED_TRACE(name);
+    sy::TextureRef t = sy::Textures::get(name);
+    ASSERT_TRUE(t);
+    const sy::Image want = t->image();
+    const int w = std::min(want.width, 1280), h = std::min(want.height, 720);
+    auto* img = e.createObject("Picture")->addComponent<sy::ScreenImage>();
+    img->transform().setPosition({0, 0, 0});
+    img->transform().setLocalScale({0, 0, 1});
+    img->pixelInset = {0, 0, static_cast<float>(want.width), static_cast<float>(want.height)};
+    img->texture = t;
+    auto drawnAsPicture = [&] {
+      frame();
+      Frame f = grab();
+      int wrong = 0;
+      for (int y = 1; y < h - 1; y += 37)
+        for (int x = 1; x < w - 1; x += 41) {
+          Color texel = want.pixel(x, want.height - 1 - y);
+          if (!near(f.at(x, y), Color(texel.r * texel.a, texel.g * texel.a, texel.b * texel.a), 3.0f / 255.0f)) ++wrong;
+        }
+      return wrong;
+    };
+    EXPECT_EQ(drawnAsPicture(), 0);
+    EXPECT_TRUE(t->pixelsReleased());
+    EXPECT_TRUE(t->image().rgba.empty());
+    EXPECT_EQ(t->width(), want.width);
+    EXPECT_EQ(t->image().pixel(1, 1), Color::clear()) << "no pixels, no reads past them";
+    // A new context: the picture is uploaded from its source again.
+    Window::close();
+    sy::WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.hidden = true;
+    o.vsync = false;
+    ASSERT_TRUE(Window::open(o));
+    // A picture of the same size first, so the driver cannot hand back the
+    // old storage with the old pixels still in it.
+    img->texture = sy::Texture::create(want.width, want.height);
+    img->texture->setImage(sy::Image::filled(want.width, want.height, Color(1, 0, 1)));
+    frame();
+    img->texture = t;
+    EXPECT_EQ(drawnAsPicture(), 0);
+    EXPECT_TRUE(t->pixelsReleased());
+    e.destroyImmediate(&img->gameObject());
+  }
+  // Made in code: kept.
+  sy::TextureRef own = sy::Texture::create(8, 8);
+  own->setImage(sy::Image::filled(8, 8, Color(0, 1, 0)));
+  auto* img = e.createObject("Own")->addComponent<sy::ScreenImage>();
+  img->transform().setLocalScale({0, 0, 1});
+  img->pixelInset = {100, 100, 8, 8};
+  img->texture = own;
+  frame();
+  EXPECT_TRUE(near(grab().at(104, 104), Color(0, 1, 0)));
+  EXPECT_FALSE(own->pixelsReleased());
+  EXPECT_EQ(own->image().rgba.size(), 8u * 8u * 4u);
+}
+
 TEST_F(WindowRender, WithoutACameraOnlyTheScreenLayerIsDrawn) {
   Engine& e = Engine::get();
   ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));

@@ -87,7 +87,8 @@ namespace sy::gl {
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                               \
   X(PFNGLFENCESYNCPROC, FenceSync)                                           \
   X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                 \
-  X(PFNGLDELETESYNCPROC, DeleteSync)
+  X(PFNGLDELETESYNCPROC, DeleteSync)                                         \
+  X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv)
 
 #define SY_GL_DECLARE(type, name) extern type name;
 SY_GL_FUNCTIONS(SY_GL_DECLARE)

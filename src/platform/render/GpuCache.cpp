@@ -122,6 +122,7 @@ GLuint gpuTexture(const TextureRef& t, bool wantMips) {
   g.lastUsed = s.frame;
   bool stale = !g.id || g.version != t->version() || g.source.expired() || (wantMips && !g.mips);
   if (!stale) return g.id;
+  if (t->pixelsReleased() && !t->restorePixels()) return g.id ? g.id : s.white;
   if (!g.id) gl::GenTextures(1, &g.id);
   g.source = t;
   g.version = t->version();
@@ -147,6 +148,8 @@ GLuint gpuTexture(const TextureRef& t, bool wantMips) {
       gl::TexImage2D(GL_TEXTURE_2D, ++top, internal, l.width, l.height, 0, format, GL_UNSIGNED_BYTE, l.rgba.data());
   }
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, top);
+  // GL has its own copy now; a picture that can be made again lets go of its pixels.
+  t->releasePixels();
   return g.id;
 }
 
@@ -218,16 +221,48 @@ bool buildShadowTarget(int size) {
   return true;
 }
 
-bool ensureSceneTarget(int w, int h) {
+namespace {
+
+// The depth renderbuffer of framebuffer `fbo`, 0 when it has none of its own.
+GLuint depthOf(GLuint fbo) {
+  if (!fbo) return 0;
+  GLint type = GL_NONE, name = 0;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  gl::GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  if (type == GL_RENDERBUFFER)
+    gl::GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                            GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+  return type == GL_RENDERBUFFER ? static_cast<GLuint>(name) : 0;
+}
+
+}  // namespace
+
+bool ensureSceneTarget(GLuint frame, int w, int h) {
   State& s = st();
+  const GLuint lent = depthOf(frame);
   // Big enough already: a smaller world is drawn into its corner.
-  if (s.sceneFbo && s.sceneW >= w && s.sceneH >= h) return true;
+  if (s.sceneFbo && s.sceneW >= w && s.sceneH >= h && s.sceneDepthLent == lent) return true;
   if (s.sceneTargetBroken) return false;
   freeSceneTarget();
   gl::GenFramebuffers(1, &s.sceneFbo);
   gl::GenRenderbuffers(1, &s.sceneColour);
-  gl::GenRenderbuffers(1, &s.sceneDepth);
-  bool ok = gl::makeColourDepthTarget(s.sceneFbo, s.sceneColour, s.sceneDepth, w, h);
+  bool ok = false;
+  if (lent) {
+    gl::BindRenderbuffer(GL_RENDERBUFFER, s.sceneColour);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.sceneColour);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, lent);
+    ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    s.sceneDepthLent = lent;
+  }
+  if (!ok) {  // nothing to borrow, or a GL that will not mix them
+    s.sceneDepthLent = 0;
+    gl::GenRenderbuffers(1, &s.sceneDepth);
+    ok = gl::makeColourDepthTarget(s.sceneFbo, s.sceneColour, s.sceneDepth, w, h);
+  }
   if (!ok) {
     log::warning("renderer: no target for a scaled world; drawing it at full size");
     freeSceneTarget();
@@ -244,7 +279,7 @@ void freeSceneTarget() {
   if (s.sceneFbo) gl::DeleteFramebuffers(1, &s.sceneFbo);
   if (s.sceneColour) gl::DeleteRenderbuffers(1, &s.sceneColour);
   if (s.sceneDepth) gl::DeleteRenderbuffers(1, &s.sceneDepth);
-  s.sceneFbo = s.sceneColour = s.sceneDepth = 0;
+  s.sceneFbo = s.sceneColour = s.sceneDepth = s.sceneDepthLent = 0;
   s.sceneW = s.sceneH = 0;
 }
 

@@ -148,6 +148,7 @@ struct State {
   double lastFrameStart = -1;  // seconds, steady clock
   // The 3D world's target while it is drawn below full size.
   GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
+  GLuint sceneDepthLent = 0;  // the frame target's depth, when the scene target uses it
   int sceneW = 0, sceneH = 0;
   bool sceneTargetBroken = false;
   bool warmed = false;  // the programs besides the mesh ones drawn once (warmUp)
@@ -181,12 +182,14 @@ GLuint textureName(const TextureRef& t);
 // Frees GL copies of meshes and textures nobody has drawn for a while.
 void sweep();
 bool buildShadowTarget(int size);
-// The world's own target, at least w x h: made at the size first asked for
-// and grown only when a larger one is asked for (a smaller world is drawn
-// into its lower-left corner), so a scale that moves about does not
-// reallocate every time, and a low scale costs little memory. False when
-// this GL cannot make it; the world is then drawn at full size.
-bool ensureSceneTarget(int w, int h);
+// The scaled world's target, for a frame target `frame` of w x h (a smaller
+// world is drawn into its lower-left corner): colour of the frame's size, so
+// a changing scale never makes it again (while the driver still held the old
+// one, a new one cost a second copy), and the frame target's own depth,
+// which the frame does not use once its world is drawn scaled; a depth of
+// its own when the frame target has none to lend. False when this GL cannot
+// make it; the world is then drawn at full size.
+bool ensureSceneTarget(GLuint frame, int w, int h);
 void freeSceneTarget();
 // Programs aside, what every frame draws with: sky grid, sprite buffers, samplers, white texture.
 void createFixedResources();
