@@ -45,9 +45,35 @@ bool readWhole(const std::string& path, std::string& out) {
 }
 }  // namespace
 
+JsonFileCache::Pass::Pass(JsonFileCache& c) : cache_(c) {
+  if (cache_.passDepth_++ == 0) {
+    ++cache_.pass_;
+    cache_.passMisses_.clear();
+  }
+}
+
+JsonFileCache::Pass::~Pass() {
+  if (--cache_.passDepth_ == 0) cache_.passMisses_.clear();
+}
+
 JsonFileCache::Result JsonFileCache::get(const std::string& path) {
+  const bool inPass = passDepth_ > 0;
+  if (inPass) {
+    auto seen = entries_.find(path);
+    if (seen != entries_.end() && seen->second.checkedInPass == pass_) return {seen->second.parsed, false, {}, false};
+    if (passMisses_.count(path)) return {nullptr, true, {}, true};
+  }
+  Result r = lookAt(path);
+  if (inPass && r.missing) passMisses_.insert(path);
+  if (inPass && r.doc)
+    if (auto it = entries_.find(path); it != entries_.end()) it->second.checkedInPass = pass_;
+  return r;
+}
+
+JsonFileCache::Result JsonFileCache::lookAt(const std::string& path) {
   struct stat st {};
   Stamp stamp;
+  ++statCalls_;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     if (auto it = entries_.find(path); it != entries_.end()) {
       sourceBytes_ -= it->second.bytes;

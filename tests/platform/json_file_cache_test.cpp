@@ -114,4 +114,44 @@ TEST_F(JsonFiles, ASettledFileIsTrustedByItsStatusUntilItChanges) {
   EXPECT_EQ(again.doc->find("name")->asString(), "Piece");  // a holder keeps what it was given
 }
 
+// A course names its pieces through its packs first, and its creation hooks
+// spawn more (the vehicle): one load looks at each file, found or missing,
+// once.
+TEST_F(JsonFiles, ALoadLooksAtEachFileOnceItsSpawnsIncluded) {
+  write("scenes/Packed.json", R"({ "packs": ["Extra"], "objects": [ { "name": "A", "template": "Piece" },
+                                     { "name": "B", "template": "Piece" } ] })");
+  int spawned = 0;
+  EngRecorder::spy = [&](EngRecorder& r, const std::string& hook) {
+    if (hook == "awake" && r.name() == "A" && eng().instantiate("Piece")) ++spawned;
+  };
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    long before = eng().jsonFiles().statCalls();
+    ASSERT_TRUE(eng().loadSceneNow("Packed"));
+    // The scene, the pack's missing candidate and the shared piece.
+    EXPECT_EQ(eng().jsonFiles().statCalls() - before, 3);
+    EXPECT_EQ(spawned, load + 1);
+  }
+  // Outside a load every ask looks at the file again.
+  long before = eng().jsonFiles().statCalls();
+  ASSERT_NE(eng().instantiate("Piece"), nullptr);
+  ASSERT_NE(eng().instantiate("Piece"), nullptr);
+  EXPECT_EQ(eng().jsonFiles().statCalls() - before, 4);
+}
+
+// What one load found missing or present is not carried into the next.
+TEST_F(JsonFiles, APackPieceAddedOrRemovedBetweenLoadsIsSeenByTheNextLoad) {
+  write("scenes/Packed.json", R"({ "packs": ["Extra"], "objects": [ { "name": "A", "template": "Piece" } ] })");
+  ASSERT_TRUE(eng().loadSceneNow("Packed"));
+  EXPECT_EQ(label("A"), "aaaa");
+  fs::create_directories(root_ / "packs" / "Extra");
+  write("packs/Extra/Piece.json",
+        R"({ "name": "Piece", "components": [ { "type": "EngRecorder", "label": "pack" } ] })");
+  ASSERT_TRUE(eng().loadSceneNow("Packed"));
+  EXPECT_EQ(label("A"), "pack");
+  fs::remove(root_ / "packs" / "Extra" / "Piece.json");
+  ASSERT_TRUE(eng().loadSceneNow("Packed"));
+  EXPECT_EQ(label("A"), "aaaa");
+}
+
 }  // namespace
