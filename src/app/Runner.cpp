@@ -13,6 +13,7 @@
 #include "app/ReplayRun.h"
 #include "app/Services.h"
 #include "app/StateDump.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Http.h"
 #include "platform/Input.h"
@@ -200,6 +201,8 @@ bool attachInput(Session& s) {
 bool openWindow(Session& s, bool wantWindow) {
   const Options& o = s.o;
   if (wantWindow) {
+    // The sounds are made while the window and its GL driver start.
+    sy::AudioClips::prepareInBackground();
     sy::WindowOptions wo;
     wo.width = o.width;
     wo.height = o.height;

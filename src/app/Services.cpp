@@ -31,7 +31,8 @@ void installServices(bool windowed) {
   // The window installs drawing and the GUI with its renderer; headless runs
   // still run the GUI pass so scripted taps press buttons.
   if (!windowed) sy::Gui::install(false);
-  if (windowed) sy::Audio::open();
+  // The sound device is found while the first frames draw.
+  if (windowed) sy::Audio::openInBackground();
   sy::ScriptedInput::clearPressResolvers();
   sy::ScriptedInput::addPressResolver(&sy::ScreenImage::pressPoint);
   sy::ScriptedInput::addPressResolver(&colliderPressPoint);

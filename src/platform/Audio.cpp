@@ -4,6 +4,9 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -17,16 +20,45 @@ namespace {
 struct ClipStore {
   std::map<std::string, AudioClipRef> clips;
   std::set<std::string> reported;
+  // Clips made by prepareInBackground(), the worker's until it is joined.
+  std::thread worker;
+  std::vector<std::pair<std::string, AudioClipRef>> prepared;
+  ~ClipStore() {
+    if (worker.joinable()) worker.join();
+  }
 };
 ClipStore& store() {
   static ClipStore s;
   return s;
 }
+// Waits for the worker, if any, and keeps what it made; a clip put() in the
+// meantime stays.
+void takePrepared(ClipStore& s) {
+  if (!s.worker.joinable()) return;
+  s.worker.join();
+  for (auto& [name, clip] : s.prepared) s.clips.emplace(name, std::move(clip));
+  s.prepared.clear();
+}
 float gListenerVolume = 1.0f;
 }  // namespace
 
+void AudioClips::prepareInBackground() {
+  ClipStore& s = store();
+  if (s.worker.joinable()) return;
+  std::vector<std::string> names;
+  for (const std::string& n : generatedNames())
+    if (!s.clips.count(n)) names.push_back(n);
+  s.worker = std::thread([&s, names] {
+    for (const std::string& n : names) {
+      auto clip = std::make_shared<AudioClip>();
+      if (generate(n, *clip)) s.prepared.emplace_back(n, std::move(clip));
+    }
+  });
+}
+
 AudioClipRef AudioClips::get(const std::string& name) {
   ClipStore& s = store();
+  takePrepared(s);
   if (auto it = s.clips.find(name); it != s.clips.end()) return it->second;
   auto clip = std::make_shared<AudioClip>();
   if (!generate(name, *clip)) {
@@ -43,9 +75,17 @@ bool AudioClips::exists(const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-void AudioClips::put(const std::string& name, AudioClipRef clip) { store().clips[name] = std::move(clip); }
+void AudioClips::put(const std::string& name, AudioClipRef clip) {
+  takePrepared(store());
+  store().clips[name] = std::move(clip);
+}
 
-void AudioClips::clear() { store() = ClipStore{}; }
+void AudioClips::clear() {
+  ClipStore& s = store();
+  takePrepared(s);
+  s.clips.clear();
+  s.reported.clear();
+}
 
 bool ValueTraits<AudioClipRef>::from(const Value& v, AudioClipRef& out, LoadContext*, std::string& e) {
   if (v.isNull() || (v.isString() && v.asString().empty())) {
@@ -125,6 +165,7 @@ void AudioSource::begin() {
   }
   if (!clip || clip->samples.empty()) return;
   state_ = State::Playing;
+  deviceEpoch_ = audio::epoch();
   voice_ = audio::start(clip, paramsOf(*this));
 }
 
@@ -169,6 +210,12 @@ void AudioSource::update() {
     position_ = audio::position(voice_);
     return;
   }
+  // A device opened since this source began: join it where the clip is now.
+  if (audio::isOpen() && deviceEpoch_ != audio::epoch()) {
+    deviceEpoch_ = audio::epoch();
+    voice_ = audio::start(clip, paramsOf(*this), position_);
+    if (voice_ >= 0) return;
+  }
   // No device: keep time as the mixer would.
   const double length = clip->length();
   position_ += dt * std::clamp(pitch, 0.05f, 4.0f);
@@ -198,6 +245,8 @@ float AudioListener::volume() { return gListenerVolume; }
 // ---------------------------------------------------------------- service
 
 bool Audio::open() { return audio::open(); }
+
+void Audio::openInBackground() { audio::openInBackground(); }
 void Audio::close() { audio::close(); }
 bool Audio::isOpen() { return audio::isOpen(); }
 std::string Audio::driver() { return audio::driver(); }

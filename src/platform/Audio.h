@@ -21,6 +21,11 @@
 // Audio::open() starts the device (windowed runs only). When no device can
 // be opened the mixer falls back to SDL's silent "dummy" driver, and when
 // even that fails the game runs on without sound; neither is an error.
+// Finding a device can take a tenth of a second, so the game asks for it
+// with Audio::openInBackground() and draws its first frames meanwhile; a
+// source that began before the device was there joins it at its place in
+// the clip. While the worker runs nothing else may start or stop SDL
+// subsystems or set SDL hints (the window is opened before).
 // Mixing happens on SDL's audio thread; everything else here is main-thread.
 
 #include <algorithm>
@@ -51,6 +56,10 @@ class AudioClips {
   // one logged error per unknown name.
   static AudioClipRef get(const std::string& name);
   static bool exists(const std::string& name);
+  // Makes every generated clip on a worker thread (the music alone takes
+  // tens of milliseconds), for a start-up that has other work meanwhile;
+  // the first get() waits for it.
+  static void prepareInBackground();
   // Makes `name` find this clip from now on.
   static void put(const std::string& name, AudioClipRef clip);
   static std::vector<std::string> generatedNames();
@@ -107,6 +116,7 @@ class AudioSource : public Component {
   double delay_ = 0;
   double position_ = 0;
   int voice_ = -1;
+  uint32_t deviceEpoch_ = 0;  // the device this source last asked for a voice
 };
 
 // The listener: one global volume for every source. Scene cameras may carry
@@ -124,6 +134,9 @@ class Audio {
   // Opens the sound device (see the top of this file). True when a device,
   // even the silent dummy one, is open.
   static bool open();
+  // The same open on a worker thread (see the top of this file); open(),
+  // close() and isOpen() take it over.
+  static void openInBackground();
   static void close();
   static bool isOpen();
   // SDL's audio driver in use ("pulseaudio", "alsa", "dummy"; "" when closed).

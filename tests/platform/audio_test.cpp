@@ -69,6 +69,35 @@ TEST(AudioClipsTest, GeneratedClipsAreDeterministicAndAudible) {
   EXPECT_FALSE(AudioClips::generate("nope", none));
 }
 
+TEST(AudioClipsTest, PreparedInTheBackgroundTheSameAsMadeAtOnce) {
+  AudioClips::clear();
+  AudioClips::prepareInBackground();
+  AudioClips::prepareInBackground();  // a second call while one runs is harmless
+  // A clip put while the worker runs is the one found afterwards.
+  auto own = std::make_shared<AudioClip>();
+  own->name = "click";
+  own->samples = {1, 2, 3};
+  AudioClips::put("click", own);
+  for (const std::string& name : AudioClips::generatedNames()) {
+    SCOPED_TRACE(name);
+    sy::AudioClipRef got = AudioClips::get(name);
+    ASSERT_NE(got, nullptr);
+    if (name == "click") {
+      EXPECT_EQ(got, own);
+      continue;
+    }
+    AudioClip made;
+    ASSERT_TRUE(AudioClips::generate(name, made));
+    EXPECT_EQ(got->samples, made.samples);
+    EXPECT_EQ(got, AudioClips::get(name));
+  }
+  // Clearing while a worker runs waits for it; nothing it made survives.
+  AudioClips::prepareInBackground();
+  AudioClips::clear();
+  EXPECT_NE(AudioClips::get("click"), own);
+  AudioClips::clear();
+}
+
 TEST(AudioClipsTest, LookupsShareClipsAndReportUnknownNamesOnce) {
   EXPECT_EQ(AudioClips::get("click"), AudioClips::get("click"));
   sy::log::Capture cap;
@@ -266,6 +295,67 @@ TEST_F(AudioTest, NoSoundDeviceFallsBackToTheSilentDriver) {
   EXPECT_EQ(sy::Audio::driver(), "dummy");
   EXPECT_TRUE(cap.containsSubstring("no sound device ("));
   EXPECT_EQ(cap.count(sy::log::Level::Error), 0u);
+  sy::Audio::close();
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// Waits (in real time) for a background open to be taken over.
+bool settles() {
+  for (int i = 0; i < 500; ++i) {
+    if (sy::Audio::isOpen()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+TEST_F(AudioTest, SourcesPlayingBeforeABackgroundOpenJoinItAtTheirPlace) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioSource* music = source("music");
+  music->loop = true;
+  AudioSource* tick = source("click");
+  frames(1);
+  music->play();
+  tick->play();
+  frames(3);  // 0.3 s into the music; the tick (0.04 s) is over
+  const float before = music->time();
+  EXPECT_GT(before, 0.25f);
+  EXPECT_FALSE(tick->isPlaying());
+  sy::Audio::openInBackground();
+  ASSERT_TRUE(settles());
+  EXPECT_EQ(sy::Audio::driver(), "dummy");
+  frames(1);
+  EXPECT_EQ(sy::Audio::activeVoices(), 1) << "the music joins, the finished tick does not";
+  frames(1);
+  // Taken up where it was, not from the start (the dummy device plays in
+  // real time, so a little further at most).
+  EXPECT_GE(music->time(), before - 1e-3f);
+  EXPECT_LT(music->time(), before + 1.0f);
+  EXPECT_TRUE(music->isPlaying());
+  sy::Audio::close();
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST_F(AudioTest, BackgroundOpenFallsBackAndCloseWaitsForIt) {
+  setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+  sy::log::Capture cap;
+  sy::Audio::openInBackground();
+  ASSERT_TRUE(settles());
+  EXPECT_EQ(sy::Audio::driver(), "dummy");
+  EXPECT_TRUE(cap.containsSubstring("no sound device ("));
+  EXPECT_EQ(cap.count(sy::log::Level::Error), 0u);
+  sy::Audio::close();
+  EXPECT_FALSE(sy::Audio::isOpen());
+  // Closed at once after asking: no device is left open, and a later open works.
+  sy::Audio::openInBackground();
+  sy::Audio::close();
+  EXPECT_FALSE(sy::Audio::isOpen());
+  EXPECT_EQ(sy::Audio::activeVoices(), 0);
+  ASSERT_TRUE(sy::Audio::open());
+  AudioSource* hum = source("engine");
+  hum->loop = true;
+  frames(1);
+  hum->play();
+  EXPECT_EQ(sy::Audio::activeVoices(), 1);
   sy::Audio::close();
   unsetenv("SDL_AUDIODRIVER");
 }

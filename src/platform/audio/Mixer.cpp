@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Log.h"
@@ -34,6 +36,12 @@ struct Slot {
 
 struct MixerState {
   bool open = false;
+  uint32_t epoch = 0;  // counts opens, so sources can tell a new device
+  // A device being opened on a worker thread: `opened` goes 1 (open) or -1
+  // (failed, with `openError`) when it is done.
+  std::thread opener;
+  std::atomic<int> opened{0};
+  std::string openError;
   int rate = kRate, channels = kChannels;
   std::vector<uint8_t> carrierData;
   Mix_Chunk* carrier = nullptr;
@@ -105,20 +113,11 @@ void render(const AudioClip& clip, Cursor& c, const VoiceParams& p, int outRate,
   }
 }
 
-bool open() {
+namespace {
+
+// The rest of an open, on the main thread, once SDL has a device.
+bool finishOpen() {
   MixerState& m = ms();
-  if (m.open) return true;
-  bool ok = tryOpen();
-  if (!ok) {
-    std::string first = SDL_GetError();
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-    ok = tryOpen();
-    if (ok) log::warning("no sound device (" + first + "); sound plays silently");
-  }
-  if (!ok) {
-    log::warning(std::string("sound is off: ") + SDL_GetError());
-    return false;
-  }
   int rate = 0, channels = 0;
   Uint16 format = 0;
   Mix_QuerySpec(&rate, &format, &channels);
@@ -134,11 +133,58 @@ bool open() {
     return false;
   }
   m.open = true;
+  ++m.epoch;
   return true;
+}
+
+// The silent driver after the real one failed with `first`.
+bool openSilent(const std::string& first) {
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  if (!tryOpen()) {
+    log::warning(std::string("sound is off: ") + SDL_GetError());
+    return false;
+  }
+  log::warning("no sound device (" + first + "); sound plays silently");
+  return true;
+}
+
+// Takes over a background open once it is done (or at once with `wait`).
+void settle(bool wait) {
+  MixerState& m = ms();
+  if (!m.opener.joinable()) return;
+  if (!wait && m.opened.load(std::memory_order_acquire) == 0) return;
+  m.opener.join();
+  const bool ok = m.opened.load(std::memory_order_acquire) > 0 || openSilent(m.openError);
+  m.opened.store(0, std::memory_order_relaxed);
+  if (ok) finishOpen();
+}
+
+}  // namespace
+
+bool open() {
+  MixerState& m = ms();
+  settle(true);
+  if (m.open) return true;
+  if (!tryOpen() && !openSilent(SDL_GetError())) return false;
+  return finishOpen();
+}
+
+void openInBackground() {
+  MixerState& m = ms();
+  if (m.open || m.opener.joinable()) return;
+  m.openError.clear();
+  m.opened.store(0, std::memory_order_relaxed);
+  m.opener = std::thread([&m] {
+    const bool ok = tryOpen();
+    // SDL's error text is per thread: keep it for the main thread's log.
+    if (!ok) m.openError = SDL_GetError();
+    m.opened.store(ok ? 1 : -1, std::memory_order_release);
+  });
 }
 
 void close() {
   MixerState& m = ms();
+  settle(true);
   if (!m.open) return;
   Mix_HaltChannel(-1);
   for (Slot& s : m.slots) {
@@ -152,17 +198,22 @@ void close() {
   m.open = false;
 }
 
-bool isOpen() { return ms().open; }
+bool isOpen() {
+  settle(false);
+  return ms().open;
+}
+
+uint32_t epoch() { return ms().epoch; }
 
 std::string driver() {
-  if (!ms().open) return "";
+  if (!isOpen()) return "";
   const char* d = SDL_GetCurrentAudioDriver();
   return d ? d : "";
 }
 
-int start(const AudioClipRef& clip, const VoiceParams& p) {
+int start(const AudioClipRef& clip, const VoiceParams& p, double from) {
   MixerState& m = ms();
-  if (!m.open || !clip || clip->samples.empty()) return -1;
+  if (!isOpen() || !clip || clip->samples.empty()) return -1;
   int ch = Mix_PlayChannel(-1, m.carrier, -1);
   if (ch < 0 || ch >= kVoices) {
     if (ch >= 0) Mix_HaltChannel(ch);
@@ -175,11 +226,16 @@ int start(const AudioClipRef& clip, const VoiceParams& p) {
   s.generation = (s.generation + 1) & 0xffffff;
   s.clip = clip;
   s.cursor = {};
+  if (from > 0) {
+    const double n = static_cast<double>(clip->samples.size());
+    s.cursor.pos = from * clip->sampleRate;
+    if (s.cursor.pos >= n) s.cursor.pos = p.loop ? std::fmod(s.cursor.pos, n) : n - 1;
+  }
   s.gain = p.gain;
   s.pitch = p.pitch;
   s.loop = p.loop;
   s.finished = false;
-  s.position = 0;
+  s.position = s.cursor.pos / clip->sampleRate;
   if (!Mix_RegisterEffect(ch, effect, nullptr, &s)) {
     Mix_HaltChannel(ch);
     s.used = false;

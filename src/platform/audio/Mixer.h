@@ -20,12 +20,18 @@ struct VoiceParams {
 };
 
 bool open();
+// Opens on a worker thread; isOpen() turns true on the main thread's first
+// call after it is done, open() and close() wait for it.
+void openInBackground();
 void close();
 bool isOpen();
+// Counts the opens: a source that began without a device joins a new one.
+uint32_t epoch();
 std::string driver();
 
 // A handle, or -1 when closed, the clip is empty or all voices are busy.
-int start(const AudioClipRef& clip, const VoiceParams& params);
+// `from` seconds into the clip (wrapped when it loops).
+int start(const AudioClipRef& clip, const VoiceParams& params, double from = 0);
 void set(int voice, const VoiceParams& params);
 void stop(int voice);
 // True once a clip that does not loop has played out, or for a stale handle.
