@@ -77,6 +77,13 @@ TEST(JsonReading, EdgeCasesReadAsNlohmannReadsThem) {
     SCOPED_TRACE(t);
     expectSameReading(t);
   }
+  // A NUL byte is the end of the text to nlohmann-json, even in a comment.
+  using namespace std::string_literals;
+  const std::string withNul[] = {"[1] // a\0b\n"s, "{\"a\": // x\0y\n 1}"s, "[1 /* a\0 */]"s, "[1]\0[2]"s, "\0"s};
+  for (const std::string& t : withNul) {
+    SCOPED_TRACE(testing::PrintToString(t));
+    expectSameReading(t);
+  }
   SCOPED_TRACE("many keys");
   expectSameReading(manyKeys);
 }
