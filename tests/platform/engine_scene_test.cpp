@@ -1,9 +1,11 @@
 // Scene files, templates and packs, survival across loads, load errors.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine_support.h"
+#include "platform/SceneBuilder.h"
 
 namespace {
 
@@ -20,6 +22,48 @@ EngRecorder* rec(const std::string& path) {
 }
 
 // --------------------------------------------------------------- loading
+
+// A reference by bare name, when several objects have it: a root or a root's
+// own child (roots in file order, each before its children), else the first
+// met depth-first; the live scene only when the new tree has none.
+TEST_F(EngineScene, ABareNameFindsTheObjectNearestTheRootsFirst) {
+  auto x = [](const char* tag, const std::string& kids = "") {
+    return std::string(R"({"name": "X", "tag": ")") + tag + "\"" + (kids.empty() ? "" : ", \"children\": [" + kids + "]") +
+           "}";
+  };
+  auto holder = [](const char* name, const std::string& kids) {
+    return std::string(R"({"name": ")") + name + R"(", "children": [)" + kids + "]}";
+  };
+  const struct {
+    const char* what;
+    std::string objects;
+    const char* found;  // the tag of the object the reference must reach
+  } cases[] = {
+      {"a later root's child before a still later root",
+       holder("A", holder("B", x("deep"))) + "," + holder("C", x("child")) + "," + x("root"), "child"},
+      {"an earlier root before a later root's child", x("root") + "," + holder("C", x("child")), "root"},
+      {"a root before its own child", x("root", x("own")), "root"},
+      {"depth-first when no root or root's child has it",
+       holder("A", holder("B", x("first")) + "," + holder("B2", x("second"))) + "," + holder("C", holder("D", x("third"))),
+       "first"},
+      {"a root's child before a deeper one in an earlier root",
+       holder("A", holder("B", x("deep"))) + "," + holder("C", x("child")), "child"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = R"({"objects": [{"name": "Ref", "components": [{"type": "EngRecorder", "target": {"ref": "X"}}]}, )" +
+                             c.objects + "]}";
+    sy::SceneBuilder b(eng());
+    std::vector<std::unique_ptr<sy::GameObject>> roots;
+    std::vector<std::string> packs;
+    ASSERT_TRUE(b.buildSceneText("names.json", text, roots, packs)) << b.error();
+    ASSERT_TRUE(b.link(false)) << b.error();
+    auto* r = roots.front()->getComponent<EngRecorder>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->target);
+    EXPECT_EQ(r->target->tag(), c.found);
+  }
+}
 
 TEST_F(EngineScene, FieldsTransformsAndReferencesFromTheFile) {
   ASSERT_TRUE(eng().loadSceneNow("Fields"));
