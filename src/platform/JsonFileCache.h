@@ -76,6 +76,19 @@ class JsonFileCache {
     long checkedInPass = 0;
   };
   Result lookAt(const std::string& path);  // the file as it stands now
+  bool stampOf(const std::string& path, Stamp& out, bool& isDir);
+  // A missing file is remembered with the nearest folder above it that
+  // exists, once that folder has settled: while the folder's status stays
+  // the same, the file is still missing (pack candidates a course never has).
+  struct Missing {
+    std::string folder;
+    Stamp stamp;
+  };
+  static constexpr size_t kMaxMissing = 4096;
+  void rememberMissing(const std::string& path);
+  bool knownMissing(const std::string& path);
+  std::unordered_map<std::string, Missing> missing_;
+  std::unordered_map<std::string, Stamp> foldersInPass_;
 
   std::unordered_map<std::string, Entry> entries_;
   long long settleNs_;

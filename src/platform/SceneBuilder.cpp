@@ -327,46 +327,27 @@ void SceneBuilder::defer(std::function<bool(std::string&)> fn) {
   deferred_.push_back({file_ + ": " + currentWhere(), std::move(fn)});
 }
 
-GameObject* SceneBuilder::findPlainName(const std::string& name) {
-  // A course links hundreds of references by bare name: the answers of the
-  // search below, found for every name in one walk.
-  if (indexedRoots_ != builtRoots_.size()) {
-    nearRoots_.clear();
-    anywhere_.clear();
-    for (GameObject* r : builtRoots_) {
-      nearRoots_.emplace(r->name_, r);  // the first one stays
-      for (auto& c : r->children_) nearRoots_.emplace(c->name_, c.get());
+GameObject* SceneBuilder::resolve(const std::string& path) {
+  // A path within the new tree, from one of its roots or below it.
+  size_t slash = path.find('/');
+  std::string first = path.substr(0, slash);
+  for (GameObject* r : builtRoots_) {
+    if (r->name_ == first) {
+      if (slash == std::string::npos) return r;
+      if (Transform* t = r->transform_.find(path.substr(slash + 1))) return &t->gameObject();
     }
+    if (Transform* t = r->transform_.find(path)) return &t->gameObject();
+  }
+  // Any object of that name in the new tree, depth-first.
+  if (slash == std::string::npos) {
     std::vector<GameObject*> stack(builtRoots_.rbegin(), builtRoots_.rend());
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();
-      anywhere_.emplace(o->name_, o);
+      if (o->name_ == path) return o;
       for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
     }
-    indexedRoots_ = builtRoots_.size();
   }
-  if (auto it = nearRoots_.find(name); it != nearRoots_.end()) return it->second;
-  if (auto it = anywhere_.find(name); it != anywhere_.end()) return it->second;
-  return nullptr;
-}
-
-GameObject* SceneBuilder::findPathInTree(const std::string& path, size_t slash) {
-  // From one of the new roots, or below one.
-  std::string first = path.substr(0, slash);
-  for (GameObject* r : builtRoots_) {
-    if (r->name_ == first)
-      if (Transform* t = r->transform_.find(path.substr(slash + 1))) return &t->gameObject();
-    if (Transform* t = r->transform_.find(path)) return &t->gameObject();
-  }
-  return nullptr;
-}
-
-GameObject* SceneBuilder::resolve(const std::string& path) {
-  // A bare name: a root or a root's child of that name, else any object of
-  // that name in the new tree, depth-first.
-  const size_t slash = path.find('/');
-  if (GameObject* o = slash == std::string::npos ? findPlainName(path) : findPathInTree(path, slash)) return o;
   GameObject* live = engine_.findPath(path);
   if (live && !liveFallback_ && !live->isPersistent()) return nullptr;
   return live;

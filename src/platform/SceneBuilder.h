@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -76,13 +75,6 @@ class SceneBuilder : public LoadContext {
     const std::string* field = nullptr;
   } current_;
   std::string currentWhere() const;
-  GameObject* findPlainName(const std::string& name);
-  GameObject* findPathInTree(const std::string& path, size_t slash);
-  // Bare names of the new tree: as a root or a root's child (roots in order,
-  // each before its children), and anywhere depth-first. Made at the first
-  // bare name asked for, again if a root has been added since.
-  std::unordered_map<std::string_view, GameObject*> nearRoots_, anywhere_;
-  size_t indexedRoots_ = 0;
   bool liveFallback_ = false;
   std::vector<GameObject*> builtRoots_;
   std::vector<Deferred> deferred_;

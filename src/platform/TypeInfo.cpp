@@ -11,21 +11,11 @@
 
 namespace sy {
 
-size_t TypeInfo::fieldCount() const {
-  size_t n = 0;
-  for (const TypeInfo* t = this; t; t = t->base) n += t->fields.size();
-  return n;
-}
-
 const FieldInfo* TypeInfo::findField(const std::string& n) const {
-  if (const size_t count = fieldCount(); count != fieldsIndexed_) {
-    fieldIndex_.clear();
-    for (const TypeInfo* t = this; t; t = t->base)
-      for (const auto& f : t->fields) fieldIndex_.emplace(f.name, &f);  // the first one stays
-    fieldsIndexed_ = count;
-  }
-  auto it = fieldIndex_.find(std::string_view(n));
-  return it == fieldIndex_.end() ? nullptr : it->second;
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (const auto& f : t->fields)
+      if (f.name == n) return &f;
+  return nullptr;
 }
 
 const OperationInfo* TypeInfo::findOperation(const std::string& n) const {

@@ -13,9 +13,7 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/Object.h"
@@ -52,10 +50,6 @@ struct RoutineInfo {
 };
 
 struct TypeInfo {
-  TypeInfo() = default;
-  TypeInfo(const TypeInfo&) = delete;  // its field index points into its own fields
-  TypeInfo& operator=(const TypeInfo&) = delete;
-
   std::string name;
   const TypeInfo* base = nullptr;
   std::function<std::unique_ptr<Component>()> create;
@@ -67,14 +61,6 @@ struct TypeInfo {
   const OperationInfo* findOperation(const std::string& n) const;
   const RoutineInfo* findRoutine(const std::string& n) const;
   bool isA(const TypeInfo& other) const;
-
- private:
-  // Fields by name, own before the base's, first of a repeated name: every
-  // field of every component in a scene file is looked up. Made again when
-  // a field is added to this type or a base after it was made.
-  mutable std::unordered_map<std::string_view, const FieldInfo*> fieldIndex_;
-  mutable size_t fieldsIndexed_ = static_cast<size_t>(-1);
-  size_t fieldCount() const;
 };
 
 class TypeRegistry {
