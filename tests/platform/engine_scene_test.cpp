@@ -23,6 +23,43 @@ EngRecorder* rec(const std::string& path) {
 
 // --------------------------------------------------------------- loading
 
+// A refused file names the object by its path in the file, parents first,
+// templates by the name they give.
+TEST_F(EngineScene, AnErrorNamesTheObjectByItsPathInTheFile) {
+  auto under = [](const std::string& kids) {
+    return R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [)" + kids + "]}]}]}";
+  };
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {under(R"({"name": "C", "bogus": 1})"), "e.json: object 'A/B/C': unknown key 'bogus'"},
+      {under(R"({"tag": "x"})"), "e.json: object under 'A/B' has no \"name\""},
+      {under("3"), "e.json: object under 'A/B' must be a JSON object"},
+      {R"({"objects": [3]})", "e.json: object entry must be a JSON object"},
+      {under(R"({"name": "C", "components": [{"type": "EngRecorder", "nope": 1}]})"),
+       "e.json: object 'A/B/C': component 'EngRecorder': unknown field 'nope'"},
+      {under(R"({"name": "C", "components": [{"type": "EngRecorder", "count": "many"}]})"),
+       "e.json: object 'A/B/C': component 'EngRecorder': field 'count': expected integer, got text"},
+      {under(R"({"name": "C", "components": [{"type": "EngRecorder", "target": {"ref": "Nowhere"}}]})"),
+       "e.json: object 'A/B/C': component 'EngRecorder': field 'target': no object 'Nowhere'"},
+      {R"({"objects": [{"name": "", "children": [{"name": "B", "bogus": 1}]}]})", "e.json: object 'B': unknown key 'bogus'"},
+      {R"({"objects": [{"template": "monsterbike", "children": [{"name": "K", "bogus": 1}]}]})",
+       "e.json: object 'monsterbike/K': unknown key 'bogus'"},
+      {R"({"objects": [{"name": "Bike", "template": "monsterbike", "children": [{"name": "K", "children": "no"}]}]})",
+       "e.json: object 'Bike/K': \"children\" must be an array"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    sy::SceneBuilder b(eng());
+    std::vector<std::unique_ptr<sy::GameObject>> roots;
+    std::vector<std::string> packs;
+    const bool built = b.buildSceneText("e.json", c.text, roots, packs) && b.link(false);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(b.error(), c.error);
+  }
+}
+
 // A reference by bare name, when several objects have it: a root or a root's
 // own child (roots in file order, each before its children), else the first
 // met depth-first; the live scene only when the new tree has none.
