@@ -202,6 +202,7 @@ bool SceneBuilder::applyObjectKeys(GameObject& o, const ObjectKeys& spec, const 
     return bad("\"scale\": " + err);
   if (const Value* comps = spec.components) {
     if (!comps->isArray()) return bad("\"components\" must be an array");
+    o.components_.reserve(o.components_.size() + comps->size());
     for (const auto& c : comps->asArray())
       if (!applyComponent(o, c, where, false)) return false;
   }
@@ -266,6 +267,7 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const W
   if (!applyObjectKeys(*o, keys, where)) return nullptr;
   if (const Value* kids = keys.children) {
     if (!kids->isArray()) return bad("object '" + where.str() + "': \"children\" must be an array");
+    o->children_.reserve(o->children_.size() + kids->size());
     for (const auto& k : kids->asArray()) {
       auto child = buildObject(k, where, depth, nesting + 1);
       if (!child) return nullptr;
