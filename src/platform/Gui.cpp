@@ -267,6 +267,26 @@ void shrinkFontTexture() {
   gl::BindTexture(GL_TEXTURE_2D, 0);
 }
 
+// The backend uploads the atlas as RGBA from a copy it makes first: at
+// 2048 x 1024 that is 8 MB on the CPU and 8 MB in GL, both held at once on
+// the first frame, the peak of a start. It is handed one white texel
+// instead; shrinkFontTexture then gives its texture the one-byte coverage.
+void makeFontTexture(void (*create)()) {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  if (!atlas->TexPixelsAlpha8 || atlas->TexPixelsRGBA32) {
+    create();
+    return;
+  }
+  static unsigned int white = 0xffffffffu;
+  const int w = atlas->TexWidth, h = atlas->TexHeight;
+  atlas->TexPixelsRGBA32 = &white;
+  atlas->TexWidth = atlas->TexHeight = 1;
+  create();
+  atlas->TexPixelsRGBA32 = nullptr;
+  atlas->TexWidth = w;
+  atlas->TexHeight = h;
+}
+
 void beginPass() {
   GuiState& s = gs();
   if (s.inPass) return;
@@ -274,7 +294,7 @@ void beginPass() {
     gui::buildFonts();
     if (s.renderer && s.deviceObjects) {
       ImGui_ImplOpenGL3_DestroyFontsTexture();
-      ImGui_ImplOpenGL3_CreateFontsTexture();
+      makeFontTexture([] { ImGui_ImplOpenGL3_CreateFontsTexture(); });
     }
   }
   PointerFrame& p = s.p;
@@ -287,12 +307,19 @@ void beginPass() {
   p.pos = {m.x, static_cast<float>(Screen::height()) - m.y};
   feedImGui();
   if (s.renderer) {
-    ImGui_ImplOpenGL3_NewFrame();
+    // New device objects upload the atlas from its CPU pixels, which are
+    // gone once a texture was made: bake them again first.
+    if (!s.deviceObjects && !ImGui::GetIO().Fonts->TexPixelsAlpha8) gui::buildFonts();
+    if (s.deviceObjects)
+      ImGui_ImplOpenGL3_NewFrame();
+    else
+      makeFontTexture([] { ImGui_ImplOpenGL3_NewFrame(); });
     s.deviceObjects = true;
-    // The atlas lives on the GPU now; its CPU pixels (about 10 MB) are
-    // made again from the fonts if the texture ever has to be rebuilt.
+    // The atlas lives on the GPU now; its CPU pixels (about 10 MB) and its
+    // copies of the font files are made again if it ever has to be rebuilt.
     shrinkFontTexture();
     ImGui::GetIO().Fonts->ClearTexData();
+    gui::dropFontInputs();
   }
   ImGui::NewFrame();
   s.seen.clear();

@@ -22,14 +22,23 @@ namespace sy {
 
 Color Image::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return Color::clear();
-  const uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
+  const size_t at = static_cast<size_t>(y) * width + x;
+  if (rgba.size() < (at + 1) * static_cast<size_t>(channels)) return Color::clear();  // pixels let go
+  if (channels == 1) return {1, 1, 1, rgba[at] / 255.0f};
+  const uint8_t* p = &rgba[at * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Image::setPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width || y >= height) return;
-  uint8_t* p = &rgba[(static_cast<size_t>(y) * width + x) * 4];
   auto b = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  const size_t at = static_cast<size_t>(y) * width + x;
+  if (rgba.size() < (at + 1) * static_cast<size_t>(channels)) return;
+  if (channels == 1) {
+    rgba[at] = b(c.a);
+    return;
+  }
+  uint8_t* p = &rgba[at * 4];
   p[0] = b(c.r);
   p[1] = b(c.g);
   p[2] = b(c.b);
@@ -43,6 +52,15 @@ Image Image::filled(int w, int h, const Color& c) {
   im.rgba.resize(static_cast<size_t>(im.width) * im.height * 4);
   for (int y = 0; y < im.height; ++y)
     for (int x = 0; x < im.width; ++x) im.setPixel(x, y, c);
+  return im;
+}
+
+Image Image::coverage(int w, int h) {
+  Image im;
+  im.width = std::max(0, w);
+  im.height = std::max(0, h);
+  im.channels = 1;
+  im.rgba.assign(static_cast<size_t>(im.width) * im.height, 0);
   return im;
 }
 
@@ -304,11 +322,18 @@ bool loadImageFile(const std::string& path, Image& out, std::string& error, cons
   return true;
 }
 
-bool writePng(const std::string& path, const Image& image, std::string& error) {
-  if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+bool writePng(const std::string& path, const Image& source, std::string& error) {
+  if (source.empty() || (source.channels != 4 && source.channels != 1) ||
+      source.rgba.size() != static_cast<size_t>(source.width) * source.height * source.channels) {
     error = "no picture to write";
     return false;
   }
+  Image widened;
+  if (source.channels == 1) {
+    widened = Image::filled(source.width, source.height, Color::white());
+    for (size_t i = 0; i < source.rgba.size(); ++i) widened.rgba[i * 4 + 3] = source.rgba[i];
+  }
+  const Image& image = source.channels == 1 ? widened : source;
   std::error_code ec;
   auto parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, ec);
@@ -328,6 +353,27 @@ std::shared_ptr<Texture> Texture::create(int w, int h) {
 void Texture::setImage(Image image) {
   image_ = std::move(image);
   ++version_;
+  remake_ = nullptr;
+  released_ = false;
+}
+
+void Texture::releasePixels() {
+  if (!remake_ || released_) return;
+  image_.rgba = {};
+  released_ = true;
+}
+
+bool Texture::restorePixels() {
+  if (!released_) return true;
+  Image again;
+  if (!remake_ || !remake_(again) || again.width != image_.width || again.height != image_.height ||
+      again.channels != image_.channels) {
+    log::error("texture '" + name_ + "': its picture cannot be made again");
+    return false;
+  }
+  image_ = std::move(again);
+  released_ = false;
+  return true;
 }
 
 bool Texture::loadImage(const uint8_t* data, size_t size, std::string& error, const DecodeLimits& limits) {
@@ -474,11 +520,16 @@ TextureRef Textures::get(const std::string& name) {
       return nullptr;
     }
     auto t = std::make_shared<Texture>(std::move(im), name);
+    t->setRemake([file](Image& out) {
+      std::string e;
+      return loadImageFile(file, out, e);
+    });
     reg().byName[name] = t;
     return t;
   }
   if (generate(name, im)) {
     auto t = std::make_shared<Texture>(std::move(im), name);
+    t->setRemake([name](Image& out) { return generate(name, out); });
     reg().byName[name] = t;
     return t;
   }

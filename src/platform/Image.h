@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,13 +31,20 @@ namespace sy {
 
 struct Image {
   int width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // width * height * 4 bytes, top row first
+  // width * height * channels bytes, top row first. Four channels are RGBA;
+  // one is a coverage picture (glyphs): white, with that byte as alpha, at a
+  // quarter of the memory on the CPU and in GL.
+  std::vector<uint8_t> rgba;
+  int channels = 4;
 
   bool empty() const { return width <= 0 || height <= 0; }
   // Colour of one pixel (x from the left, y from the top); clear when outside.
   Color pixel(int x, int y) const;
+  // A coverage picture keeps only the alpha.
   void setPixel(int x, int y, const Color& c);
   static Image filled(int width, int height, const Color& c);
+  // Clear white, one byte a pixel.
+  static Image coverage(int width, int height);
 };
 
 struct DecodeLimits {
@@ -80,8 +88,20 @@ class Texture {
   // For edits in place (the glyph atlas): bumps the version.
   Image& editImage() {
     ++version_;
+    remake_ = nullptr;
     return image_;
   }
+
+  // A picture that can be made again (an art file, a generated picture)
+  // lets go of its pixels once GL has a copy, keeping its size; they are
+  // made again when GL needs them once more (a new context, mip levels).
+  // Any other change to the picture makes it a picture of its own again.
+  void setRemake(std::function<bool(Image&)> remake) { remake_ = std::move(remake); }
+  bool canRelease() const { return static_cast<bool>(remake_); }
+  bool pixelsReleased() const { return released_; }
+  void releasePixels();
+  // False, keeping the size and no pixels, when the picture cannot be made again.
+  bool restorePixels();
   // Decodes PNG or JPEG bytes into this texture, which takes the picture's
   // size. On failure the texture keeps its old picture and `error` says why.
   bool loadImage(const uint8_t* data, size_t size, std::string& error, const DecodeLimits& limits = {});
@@ -96,6 +116,8 @@ class Texture {
   Image image_;
   std::string name_;
   uint64_t version_ = 1;
+  std::function<bool(Image&)> remake_;
+  bool released_ = false;
 };
 
 using TextureRef = std::shared_ptr<Texture>;

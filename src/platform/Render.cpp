@@ -161,15 +161,20 @@ void steerScale(State& s) {
 // Shadows, the world, particles and 3D texts seen by `cam`, into `target`
 // (w x h); below full size through a target of their own, scaled up after.
 void drawWorld(State& s, Camera& cam, const SceneView& view, const RenderSettings& rs, GLint target, int w, int h) {
-  // Once, before the first frame that draws a world (the start-up and
-  // menu screens do not need these programs yet).
-  if (!s.warmed && (!s.opaque.empty() || !s.faded.empty())) {
-    warmUp();
-    s.warmed = true;
-  }
   const Vec3 camPos = cam.transform().position();
   const Mat4 viewProj = cam.projectionMatrix() * cam.viewMatrix();
   SunSetup sun = setupSun(view, camPos, cam.transform().forward());
+  // Before the first frame that shows a material of a kind not drawn yet
+  // (the start-up and menu screens need none of these programs). Courses
+  // use three of the eight mesh programs; each one built costs the
+  // software rasteriser about a megabyte.
+  if (!s.opaque.empty() || !s.faded.empty()) {
+    uint32_t needed = 0;
+    bool textured = false;
+    for (const std::vector<DrawItem>* items : {&s.opaque, &s.faded})
+      for (const DrawItem& d : *items) needed |= 1u << variantBits(*d.renderer, sun, textured);
+    if (!s.warmed || (needed & ~s.warmedVariants)) warmUp(needed & ~s.warmedVariants);
+  }
   if (sun.shadows) shadowPass(sun);
 
   const float scale = Render::renderScale();
@@ -178,7 +183,7 @@ void drawWorld(State& s, Camera& cam, const SceneView& view, const RenderSetting
   if (scale < 1.0f) {
     ww = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
     wh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
-    scaled = (ww < w || wh < h) && ensureSceneTarget(ww, wh);
+    scaled = (ww < w || wh < h) && ensureSceneTarget(static_cast<GLuint>(target), w, h);
   }
   if (!scaled) ww = w, wh = h;
   gl::BindFramebuffer(GL_FRAMEBUFFER, scaled ? s.sceneFbo : static_cast<GLuint>(target));
@@ -258,6 +263,7 @@ void Render::drawFrame() {
   gl::BindSampler(0, 0);
   gl::UseProgram(0);
   if (s.frame % 120 == 0) sweep();
+  for (const Program& p : s.meshVariants) s.stats.meshPrograms += p.id != 0;
 }
 
 }  // namespace sy

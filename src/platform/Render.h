@@ -96,6 +96,10 @@ struct RenderStats {
   int textGlyphs = 0;
   int particlesDrawn = 0;
   int drawCalls = 0;
+  // Switches of program or texture between the world's mesh draws.
+  int materialChanges = 0;
+  // Mesh programs built so far (a kind of material each; built as scenes show them).
+  int meshPrograms = 0;
   long trianglesDrawn = 0;
   // Pixels the 3D world was drawn at (the window's size times the render scale).
   int worldWidth = 0, worldHeight = 0;

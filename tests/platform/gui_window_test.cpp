@@ -99,4 +99,33 @@ TEST_F(GuiWindow, TextIsDrawnInTheStyleColour) {
   EXPECT_LT(pixelAt(5, 115).r, 0.05f);
 }
 
+// After the first frame the atlas lets go of its font files; a family asked
+// for later must still be baked from the files, and the first one with it.
+TEST_F(GuiWindow, AFamilyFirstAskedForLaterIsDrawnAndTheOthersStay) {
+  sy::GuiStyle black, plain, serif;
+  black.normal.fill = sy::Color(0, 0, 0, 1);
+  plain.normal.textColor = serif.normal.textColor = sy::Color(1, 1, 1, 1);
+  plain.fontSize = serif.fontSize = 32;
+  serif.font = "DejaVuSerif-Bold";
+  bool withSerif = false;
+  probe->draw = [&] {
+    sy::Gui::box({0, 0, 320, 240}, "", black);
+    sy::Gui::label({10, 10, 300, 100}, "HELLO", plain);
+    if (withSerif) sy::Gui::label({10, 130, 300, 100}, "HELLO", serif);
+  };
+  auto bright = [&](int y0, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = 0; x < 320; ++x) n += pixelAt(x, y).r > 0.8f ? 1 : 0;
+    return n;
+  };
+  frame();
+  const int before = bright(0, 120);
+  ASSERT_GT(before, 150);
+  withSerif = true;
+  for (int i = 0; i < 3; ++i) frame();  // asked for, baked, drawn
+  EXPECT_GT(bright(120, 240), before) << "bold serif glyphs";
+  EXPECT_NEAR(bright(0, 120), before, before / 20) << "the first family as before";
+}
+
 }  // namespace

@@ -447,6 +447,40 @@ TEST(ImageFile, WrittenPngDecodesToTheSamePixels) {
   fs::remove_all(file.parent_path().parent_path());
 }
 
+// Glyph pictures keep one coverage byte a pixel and read as white with it as alpha.
+TEST(ImageFile, ACoveragePictureReadsAndWritesAsWhiteWithItsAlpha) {
+  Image cover = Image::coverage(4, 2);
+  EXPECT_EQ(cover.rgba.size(), 8u);
+  EXPECT_EQ(cover.pixel(3, 1).a, 0.0f);
+  cover.setPixel(1, 0, Color(0.2f, 0.3f, 0.4f, 0.6f));  // the colour is not kept
+  cover.setPixel(3, 1, Color(0, 0, 0, 1));
+  cover.setPixel(4, 0, Color(0, 0, 0, 1));  // outside: nothing
+  EXPECT_EQ(cover.rgba, (std::vector<uint8_t>{0, 153, 0, 0, 0, 0, 0, 255}));
+  Color c = cover.pixel(1, 0);
+  EXPECT_EQ(c.r, 1.0f);
+  EXPECT_EQ(c.b, 1.0f);
+  EXPECT_NEAR(c.a, 0.6f, 0.5f / 255.0f);
+  fs::path file = fs::temp_directory_path() / ("sy_cover_" + std::to_string(::getpid())) / "glyphs.png";
+  std::string err;
+  ASSERT_TRUE(sy::writePng(file.string(), cover, err)) << err;
+  Image back;
+  ASSERT_TRUE(sy::loadImageFile(file.string(), back, err)) << err;
+  ASSERT_EQ(back.channels, 4);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 4; ++x) {
+      SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+      Color want = cover.pixel(x, y), got = back.pixel(x, y);
+      EXPECT_EQ(got.r, want.r);
+      EXPECT_EQ(got.g, want.g);
+      EXPECT_EQ(got.a, want.a);
+    }
+  // A picture whose bytes do not match its channels is refused, not read past.
+  Image broken = Image::coverage(4, 2);
+  broken.channels = 4;
+  EXPECT_FALSE(sy::writePng(file.string(), broken, err));
+  fs::remove_all(file.parent_path());
+}
+
 // ---- textures
 
 class TexturesTest : public ::testing::Test {
@@ -502,6 +536,47 @@ TEST_F(TexturesTest, EveryGeneratedPictureExists) {
   EXPECT_EQ(sy::Textures::get("white")->image().pixel(1, 1), Color::white());
   EXPECT_LT(sy::Textures::get("disc")->image().pixel(0, 0).a, 0.05f);
   EXPECT_GT(sy::Textures::get("disc")->image().pixel(32, 32).a, 0.9f);
+}
+
+// What GL has a copy of may let go of its pixels only if it can make them again.
+TEST_F(TexturesTest, OnlyPicturesThatCanBeMadeAgainLetGoOfTheirPixels) {
+  writeArt("ui/icon.png", encodePng(6, 4, PNG_COLOR_TYPE_RGBA, 8));
+  struct Case {
+    const char* name;
+    sy::TextureRef texture;
+    bool releasable;
+  };
+  sy::TextureRef own = sy::Texture::create(4, 4);
+  sy::TextureRef replaced = sy::Textures::get("grid");
+  replaced->setImage(Image::filled(3, 3, Color(1, 0, 0)));  // no longer the generated grid
+  const Case cases[] = {{"art file", sy::Textures::get("ui/icon"), true},
+                        {"generated", sy::Textures::get("checker"), true},
+                        {"made in code", own, false},
+                        {"replaced in code", replaced, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.texture);
+    const Image before = c.texture->image();
+    EXPECT_EQ(c.texture->canRelease(), c.releasable);
+    c.texture->releasePixels();
+    EXPECT_EQ(c.texture->pixelsReleased(), c.releasable);
+    EXPECT_EQ(c.texture->image().rgba.empty(), c.releasable);
+    EXPECT_EQ(c.texture->width(), before.width);
+    EXPECT_EQ(c.texture->height(), before.height);
+    const uint64_t version = c.texture->version();
+    EXPECT_TRUE(c.texture->restorePixels());
+    EXPECT_EQ(c.texture->image().rgba, before.rgba);
+    EXPECT_EQ(c.texture->version(), version) << "the same picture: no new upload";
+  }
+  // The file gone meanwhile: an error, the size kept, no pixels made up.
+  sy::TextureRef icon = sy::Textures::get("ui/icon");
+  icon->releasePixels();
+  fs::remove(root_ / "art" / "ui" / "icon.png");
+  sy::log::Capture cap;
+  EXPECT_FALSE(icon->restorePixels());
+  EXPECT_TRUE(icon->image().rgba.empty());
+  EXPECT_EQ(icon->width(), 6);
+  EXPECT_TRUE(cap.containsSubstring("texture 'ui/icon'"));
 }
 
 TEST_F(TexturesTest, NamesThatLeaveTheArtFolderAreRefused) {

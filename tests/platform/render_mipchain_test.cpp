@@ -86,6 +86,17 @@ TEST(MipChain, AnOddEdgeFoldsItsLastTexelsInsteadOfDroppingThem) {
   EXPECT_GT(chain.back().rgba[0], 0);
 }
 
+TEST(MipChain, ACoveragePictureHalvesItsOneChannel) {
+  // 4 x 2 coverage: 0, 40, 80, 120 over 20, 60, 100, 140.
+  Image im = Image::coverage(4, 2);
+  for (int i = 0; i < 8; ++i) im.rgba[i] = static_cast<uint8_t>((i % 4) * 40 + (i / 4) * 20);
+  std::vector<Image> levels = mipChain(im);
+  ASSERT_EQ(levels.size(), 2u);
+  EXPECT_EQ(levels[0].channels, 1);
+  EXPECT_EQ(levels[0].rgba, (std::vector<uint8_t>{30, 110}));
+  EXPECT_EQ(levels[1].rgba, (std::vector<uint8_t>{70}));
+}
+
 TEST(MipChain, KeepsTheMeanBrightnessOfAPowerOfTwoPicture) {
   Image im = ramp(16, 8, 7);
   double mean = 0;

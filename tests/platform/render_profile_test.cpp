@@ -25,6 +25,7 @@ TEST_P(RendererNames, SoftwareRasterisersGetTheCheapPathAndGpusTheFullOne) {
   sy::render::Profile p = profileFor(c.glRenderer);
   EXPECT_EQ(p.software, c.software);
   EXPECT_EQ(p.dynamicResolution, c.software);
+  EXPECT_EQ(p.groupDrawsByMaterial, c.software);
   EXPECT_EQ(p.softShadows, !c.software);
   EXPECT_EQ(p.shadowDepth16, c.software);
   EXPECT_EQ(p.shadowMapSize, c.software ? 1024 : 2048);

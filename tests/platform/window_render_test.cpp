@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -20,6 +21,7 @@
 #include "platform/ScreenText.h"
 #include "platform/Text3D.h"
 #include "platform/Window.h"
+#include "platform/render/Font.h"
 
 namespace {
 
@@ -313,6 +315,54 @@ TEST_F(WindowRender, ScreenTextIsDrawnInsideItsRectangle) {
   EXPECT_EQ(redOutside, 0);
 }
 
+// Glyphs are stored as one coverage byte a texel; on screen each must still
+// be the text's colour at exactly that coverage over what is behind it.
+TEST_F(WindowRender, GlyphPixelsAreTheTextColourAtTheAtlasCoverage) {
+  Engine& e = Engine::get();
+  sy::render::FontAtlas::get().reset();
+  auto* text = e.createObject("Caption")->addComponent<sy::ScreenText>();
+  text->transform().setPosition({0, 1, 0});
+  text->pixelOffset = {100, -100};  // whole pixels: texels land 1:1 on pixels
+  text->anchor = sy::TextAnchor::UpperLeft;
+  text->fontSize = 40;
+  text->text = "Wg&8 quiz";
+  const Color ink(1.0f, 0.8f, 0.6f);
+  text->color = ink;
+  frame();  // no camera: the screen layer over black
+  Frame f = grab();
+
+  sy::render::TextLayout l;
+  auto& atlas = sy::render::FontAtlas::get();
+  atlas.layout(text->font, text->effectiveFontSize(), text->text, 0, text->lineSpacing, l);
+  ASSERT_EQ(l.quads.size(), 8u);
+  const sy::Image& cover = atlas.texture()->image();
+  const int left = 100, top = 620;
+  int inked = 0, partial = 0, wrong = 0;
+  for (const auto& q : l.quads) {
+    const int tx = static_cast<int>(std::lround(q.u0 * cover.width));
+    const int ty = static_cast<int>(std::lround(q.v0 * cover.height));
+    const int w = static_cast<int>(q.x1 - q.x0), h = static_cast<int>(q.y1 - q.y0);
+    for (int j = 0; j < h; ++j)
+      for (int i = 0; i < w; ++i) {
+        const float a = cover.pixel(tx + i, ty + j).a;
+        const Color want(ink.r * a, ink.g * a, ink.b * a);
+        const Color got = f.at(left + static_cast<int>(q.x0) + i, top - static_cast<int>(q.y0) - 1 - j);
+        if (!near(got, want, 3.0f / 255.0f) && ++wrong <= 5)
+          ADD_FAILURE() << "glyph texel " << tx + i << "," << ty + j << " coverage " << a << ": " << str(got)
+                        << " instead of " << str(want);
+        inked += a > 0.5f;
+        partial += a > 0.05f && a < 0.95f;
+      }
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(inked, 1000);
+  EXPECT_GT(partial, 100);  // smooth edges, not a cut-out
+  // Nothing is drawn beside the glyphs.
+  EXPECT_TRUE(near(f.at(90, 630), Color::black()));
+  EXPECT_TRUE(near(f.at(1000, 300), Color::black()));
+  atlas.reset();
+}
+
 TEST_F(WindowRender, ResizeChangesTheScreenSizeAndTheLayoutFollows) {
   Engine& e = Engine::get();
   ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
@@ -442,6 +492,146 @@ TEST_F(WindowRender, MeshesChangedInCodeAreDrawnAnew) {
   EXPECT_FALSE(near(grab().at(static_cast<int>(c.x), static_cast<int>(c.y)), Color(1, 0, 1), 0.2f));
   sy::Vec3 moved = sy::Camera::main()->worldToScreenPoint({2, 7, -10});
   EXPECT_TRUE(near(grab().at(static_cast<int>(moved.x), static_cast<int>(moved.y)), Color(1, 0, 1), 4.0f / 255.0f));
+}
+
+// Near and far draws of three materials, mixed. On a software GL they go by
+// material within a band of distance, so the program and texture change a
+// few times a frame instead of at nearly every draw; near still hides far.
+TEST_F(WindowRender, DrawsOfOneMaterialGoTogetherOnSoftwareGlAndNearStillHidesFar) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  for (const char* n : {"Course", "Tree 1", "Tree 2", "Tree 3", "Tree 4", "Ground", "FireWorks"}) e.find(n)->setActive(false);
+  const sy::Transform& cam = sy::Camera::main()->transform();
+  const sy::Vec3 eye = cam.position(), ahead = cam.forward(), side = cam.right();
+  struct Look {
+    Color color;
+    const char* texture;
+  };
+  const Look looks[3] = {{Color(1, 0, 0), nullptr}, {Color(0, 1, 0), "checker"}, {Color(0, 0, 1), "stripes"}};
+  // Twelve small cubes 9-14 m away (one band), materials in turn, nearest first.
+  for (int i = 0; i < 12; ++i) {
+    sy::GameObject* o = e.createObject("Cube " + std::to_string(i));
+    o->transform().setPosition(eye + ahead * (9.0f + 0.4f * static_cast<float>(i)) + side * (static_cast<float>(i) - 5.5f) * 0.7f);
+    o->transform().setLocalScale({0.4f, 0.4f, 0.4f});
+    o->addComponent<sy::MeshFilter>()->shape = "box";
+    auto* r = o->addComponent<sy::MeshRenderer>();
+    r->color = looks[i % 3].color;
+    if (looks[i % 3].texture) r->texture = sy::Textures::get(looks[i % 3].texture);
+  }
+  // A red wall 30 m away (a farther band) behind a white cube at 6 m (a nearer one).
+  sy::GameObject* wall = e.createObject("Wall");
+  wall->transform().setPosition(eye + ahead * 30.0f + cam.up() * -4.0f);
+  wall->transform().setLocalScale({6, 3, 0.2f});
+  wall->addComponent<sy::MeshFilter>()->shape = "box";
+  wall->addComponent<sy::MeshRenderer>()->color = Color(1, 0, 0);
+  sy::GameObject* front = e.createObject("Front");
+  const sy::Vec3 frontAt = eye + ahead * 6.0f + cam.up() * -0.8f;
+  front->transform().setPosition(frontAt);
+  front->transform().setLocalScale({0.5f, 0.5f, 0.5f});
+  front->addComponent<sy::MeshFilter>()->shape = "box";
+  front->addComponent<sy::MeshRenderer>()->color = Color(1, 1, 1);
+  frame();
+  const sy::RenderStats& s = sy::Render::lastStats();
+  EXPECT_EQ(s.meshesDrawn, 14);
+  if (sy::Render::softwareRenderer())
+    EXPECT_LE(s.materialChanges, 5);  // three materials in the cubes' band, the white cube's and the wall's
+  else
+    EXPECT_GE(s.materialChanges, 12);  // nearest first, the materials in turn
+  // The white cube covers the wall where both are.
+  const sy::Vec3 p = sy::Camera::main()->worldToScreenPoint(frontAt);
+  Color c = grab().at(static_cast<int>(p.x), static_cast<int>(p.y));
+  EXPECT_GT(c.g, 0.5f) << str(c);
+  EXPECT_GT(c.b, 0.5f) << str(c);
+}
+
+// Mesh programs are built as scenes show their kinds of material, each
+// before the first frame that draws one, not all eight up front.
+TEST_F(WindowRender, OnlyTheMeshProgramsOfMaterialsShownAreBuilt) {
+  Engine& e = Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));
+  frame();
+  const int first = sy::Render::lastStats().meshPrograms;
+  EXPECT_GE(first, 1);
+  EXPECT_LT(first, 8);
+  frame();
+  EXPECT_EQ(sy::Render::lastStats().meshPrograms, first) << "nothing new shown, nothing built";
+  // Smooth, textured and out of the shadows: a kind the showcase lacks.
+  sy::GameObject* o = e.createObject("Odd one");
+  o->transform().setPosition(sy::Camera::main()->transform().position() + sy::Camera::main()->transform().forward() * 8.0f);
+  o->addComponent<sy::MeshFilter>()->shape = "sphere";
+  auto* r = o->addComponent<sy::MeshRenderer>();
+  r->texture = sy::Textures::get("checker");
+  r->receiveShadows = false;
+  r->color = Color(1, 0, 1);
+  frame();
+  EXPECT_EQ(sy::Render::lastStats().meshPrograms, first + 1);
+  const sy::Vec3 p = sy::Camera::main()->worldToScreenPoint(o->transform().position());
+  Color c = grab().at(static_cast<int>(p.x), static_cast<int>(p.y));
+  EXPECT_GT(c.r, c.g + 0.2f) << "drawn with its own program: " << str(c);
+  EXPECT_GT(c.b, c.g + 0.2f) << str(c);
+}
+
+// Pictures from art files and generated ones keep no pixels once GL has
+// them; a new GL context makes them again, drawn the same. A picture made
+// in code has nothing to make it from, so it keeps its pixels.
+TEST_F(WindowRender, PicturesThatCanBeMadeAgainLetGoOfTheirPixelsAndComeBackForANewContext) {
+  Engine& e = Engine::get();
+  for (const char* name : {"menu/background", "checker"}) {
+    SCOPED_TRACE(name);
+    sy::TextureRef t = sy::Textures::get(name);
+    ASSERT_TRUE(t);
+    const sy::Image want = t->image();
+    const int w = std::min(want.width, 1280), h = std::min(want.height, 720);
+    auto* img = e.createObject("Picture")->addComponent<sy::ScreenImage>();
+    img->transform().setPosition({0, 0, 0});
+    img->transform().setLocalScale({0, 0, 1});
+    img->pixelInset = {0, 0, static_cast<float>(want.width), static_cast<float>(want.height)};
+    img->texture = t;
+    auto drawnAsPicture = [&] {
+      frame();
+      Frame f = grab();
+      int wrong = 0;
+      for (int y = 1; y < h - 1; y += 37)
+        for (int x = 1; x < w - 1; x += 41) {
+          Color texel = want.pixel(x, want.height - 1 - y);
+          if (!near(f.at(x, y), Color(texel.r * texel.a, texel.g * texel.a, texel.b * texel.a), 3.0f / 255.0f)) ++wrong;
+        }
+      return wrong;
+    };
+    EXPECT_EQ(drawnAsPicture(), 0);
+    EXPECT_TRUE(t->pixelsReleased());
+    EXPECT_TRUE(t->image().rgba.empty());
+    EXPECT_EQ(t->width(), want.width);
+    EXPECT_EQ(t->image().pixel(1, 1), Color::clear()) << "no pixels, no reads past them";
+    // A new context: the picture is uploaded from its source again.
+    Window::close();
+    sy::WindowOptions o;
+    o.width = 1280;
+    o.height = 720;
+    o.hidden = true;
+    o.vsync = false;
+    ASSERT_TRUE(Window::open(o));
+    // A picture of the same size first, so the driver cannot hand back the
+    // old storage with the old pixels still in it.
+    img->texture = sy::Texture::create(want.width, want.height);
+    img->texture->setImage(sy::Image::filled(want.width, want.height, Color(1, 0, 1)));
+    frame();
+    img->texture = t;
+    EXPECT_EQ(drawnAsPicture(), 0);
+    EXPECT_TRUE(t->pixelsReleased());
+    e.destroyImmediate(&img->gameObject());
+  }
+  // Made in code: kept.
+  sy::TextureRef own = sy::Texture::create(8, 8);
+  own->setImage(sy::Image::filled(8, 8, Color(0, 1, 0)));
+  auto* img = e.createObject("Own")->addComponent<sy::ScreenImage>();
+  img->transform().setLocalScale({0, 0, 1});
+  img->pixelInset = {100, 100, 8, 8};
+  img->texture = own;
+  frame();
+  EXPECT_TRUE(near(grab().at(104, 104), Color(0, 1, 0)));
+  EXPECT_FALSE(own->pixelsReleased());
+  EXPECT_EQ(own->image().rgba.size(), 8u * 8u * 4u);
 }
 
 TEST_F(WindowRender, WithoutACameraOnlyTheScreenLayerIsDrawn) {

@@ -1,7 +1,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <vector>
@@ -29,9 +28,6 @@ struct Fonts {
   ImFont* fallback = nullptr;
   bool dirty = true;
   std::set<std::string> warned;
-  // One copy of each font file for all its bake sizes (the atlas would
-  // otherwise keep a copy per size).
-  std::map<std::string, std::vector<char>> files;
 };
 
 Fonts& fonts() {
@@ -41,6 +37,22 @@ Fonts& fonts() {
 
 void warnOnce(const std::string& key, const std::string& text) {
   if (fonts().warned.insert(key).second) log::warning(text);
+}
+
+// The whole file in memory from ImGui's allocator (the atlas frees it), or
+// null when it cannot be read or is beyond any font's size.
+void* readFontFile(const std::string& path, int& bytes) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  if (size <= 0 || size > (32 << 20)) return nullptr;
+  void* data = IM_ALLOC(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(static_cast<char*>(data), size)) {
+    IM_FREE(data);
+    return nullptr;
+  }
+  bytes = static_cast<int>(size);
+  return data;
 }
 
 }  // namespace
@@ -82,29 +94,43 @@ void buildFonts() {
                                         "' uses the default font");
       continue;
     }
-    std::vector<char>& data = f.files[family];
-    if (data.empty()) {
-      std::ifstream in(path, std::ios::binary);
-      data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    if (data.empty()) {
+    int bytes = 0;
+    void* data = readFontFile(path, bytes);
+    if (!data) {
       warnOnce("unreadable:" + family, "GUI font file " + path + " cannot be read; text in '" + family +
                                            "' uses the default font");
       continue;
     }
+    // One copy of the file serves every bake size. The atlas would copy it
+    // for each size it does not own (at each build, a few megabytes at
+    // once), so it owns this one through its first size only.
+    bool owned = false;
     for (int size : kBakeSizes) {
       ImFontConfig cfg;
       cfg.OversampleH = 2;
       cfg.OversampleV = 1;
-      cfg.FontDataOwnedByAtlas = false;
-      if (ImFont* font = atlas->AddFontFromMemoryTTF(data.data(), static_cast<int>(data.size()),
-                                                     static_cast<float>(size), &cfg))
+      cfg.FontDataOwnedByAtlas = true;
+      if (ImFont* font = atlas->AddFontFromMemoryTTF(data, bytes, static_cast<float>(size), &cfg)) {
+        if (owned) atlas->ConfigData.back().FontDataOwnedByAtlas = false;
+        owned = true;
         f.baked[family].push_back({size, font});
+      }
     }
+    if (!owned) IM_FREE(data);
   }
   if (f.baked.find(kDefaultFamily) == f.baked.end()) f.fallback = atlas->AddFontDefault();
   atlas->Build();
   f.dirty = false;
+}
+
+void dropFontInputs() {
+  ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+  // The atlas keeps the font files only to build its texture again;
+  // buildFonts builds afresh from the files anyway.
+  atlas->ClearInputData();
+  // Clearing the inputs marks the atlas unbuilt, though its fonts and
+  // texture stay valid; a later build goes through buildFonts.
+  atlas->TexReady = true;
 }
 
 void forgetFonts() {

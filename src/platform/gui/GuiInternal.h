@@ -24,6 +24,9 @@ bool requireFamily(const std::string& family);
 bool fontsDirty();
 // Builds the atlas with every family asked for so far. Outside a frame only.
 void buildFonts();
+// Frees the atlas's font files once its texture is made; the
+// fonts stay drawable, and the next build reads the files again.
+void dropFontInputs();
 // Drops the baked fonts (the ImGui context is going); the next build bakes again.
 void forgetFonts();
 // The font to draw `family` at `size` pixels with; never null once built.

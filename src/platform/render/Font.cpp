@@ -86,7 +86,7 @@ FontAtlas::~FontAtlas() = default;
 void FontAtlas::reset() {
   faces_.clear();
   cache_ = std::make_unique<Cache>();
-  texture_ = std::make_shared<Texture>(Image::filled(kAtlasSize, kAtlasSize, Color(1, 1, 1, 0)), "font atlas");
+  texture_ = std::make_shared<Texture>(Image::coverage(kAtlasSize, kAtlasSize), "font atlas");
   shelfX_ = shelfY_ = kPad;
   shelfH_ = 0;
 }
@@ -96,7 +96,7 @@ void FontAtlas::clearGlyphs() {
   cache_->glyphs.clear();
   cache_->pictured.clear();
   Image& im = texture_->editImage();
-  for (size_t i = 3; i < im.rgba.size(); i += 4) im.rgba[i] = 0;
+  std::fill(im.rgba.begin(), im.rgba.end(), uint8_t{0});
   shelfX_ = shelfY_ = kPad;
   shelfH_ = 0;
 }
@@ -194,7 +194,7 @@ const FontAtlas::Glyph* FontAtlas::glyph(Face& f, int px, uint32_t cp, bool with
       stbtt_MakeCodepointBitmap(&f.info, cover.data(), w, h, w, scale, scale, static_cast<int>(cp));
       Image& im = texture_->editImage();
       for (int r = 0; r < h; ++r)
-        for (int c = 0; c < w; ++c) im.rgba[((static_cast<size_t>(y) + r) * kAtlasSize + x + c) * 4 + 3] = cover[r * w + c];
+        std::copy_n(&cover[static_cast<size_t>(r) * w], w, &im.rgba[(static_cast<size_t>(y) + r) * kAtlasSize + x]);
       const float s = 1.0f / kAtlasSize;
       g.u0 = x * s;
       g.v0 = y * s;

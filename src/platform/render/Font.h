@@ -1,8 +1,8 @@
 #pragma once
 // Text layout and glyph pictures from DejaVu TrueType fonts (stb_truetype).
-// One atlas picture holds the glyphs of every font and size in use: white,
-// with the glyph coverage in alpha, so the screen pass draws text with the
-// same shader as pictures. Glyphs are added as texts need them; a full atlas
+// One atlas picture holds the glyphs of every font and size in use: a
+// coverage picture (one byte a pixel, drawn as white with that alpha), so the
+// screen pass draws text with the same shader as pictures. Glyphs are added as texts need them; a full atlas
 // starts over (texts of that one frame may flicker).
 //
 // Works without GL: screen texts measure themselves headless too.

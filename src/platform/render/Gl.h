@@ -84,7 +84,11 @@ namespace sy::gl {
   X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)                       \
   X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                             \
   X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                       \
-  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                               \
+  X(PFNGLFENCESYNCPROC, FenceSync)                                           \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                 \
+  X(PFNGLDELETESYNCPROC, DeleteSync)                                         \
+  X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv)
 
 #define SY_GL_DECLARE(type, name) extern type name;
 SY_GL_FUNCTIONS(SY_GL_DECLARE)

@@ -122,22 +122,34 @@ GLuint gpuTexture(const TextureRef& t, bool wantMips) {
   g.lastUsed = s.frame;
   bool stale = !g.id || g.version != t->version() || g.source.expired() || (wantMips && !g.mips);
   if (!stale) return g.id;
+  if (t->pixelsReleased() && !t->restorePixels()) return g.id ? g.id : s.white;
   if (!g.id) gl::GenTextures(1, &g.id);
   g.source = t;
   g.version = t->version();
   const Image& im = t->image();
+  // A coverage picture is one red byte a texel, read as white with that alpha.
+  const bool coverage = im.channels == 1;
+  const GLint internal = coverage ? GL_R8 : GL_RGBA8;
+  const GLenum format = coverage ? GL_RED : GL_RGBA;
   gl::BindTexture(GL_TEXTURE_2D, g.id);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, im.width, im.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, im.rgba.data());
+  gl::TexImage2D(GL_TEXTURE_2D, 0, internal, im.width, im.height, 0, format, GL_UNSIGNED_BYTE, im.rgba.data());
+  const GLint rgb = coverage ? GL_ONE : GL_RED;
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, rgb);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, coverage ? GL_ONE : GL_GREEN);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, coverage ? GL_ONE : GL_BLUE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
   g.mips = wantMips || g.mips;
   int top = 0;
   if (g.mips) {
     // Our own levels: the driver's generator is a shader compile on software GL.
     std::vector<Image> levels = mipChain(im);
     for (const Image& l : levels)
-      gl::TexImage2D(GL_TEXTURE_2D, ++top, GL_RGBA8, l.width, l.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, l.rgba.data());
+      gl::TexImage2D(GL_TEXTURE_2D, ++top, internal, l.width, l.height, 0, format, GL_UNSIGNED_BYTE, l.rgba.data());
   }
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, top);
+  // GL has its own copy now; a picture that can be made again lets go of its pixels.
+  t->releasePixels();
   return g.id;
 }
 
@@ -209,16 +221,48 @@ bool buildShadowTarget(int size) {
   return true;
 }
 
-bool ensureSceneTarget(int w, int h) {
+namespace {
+
+// The depth renderbuffer of framebuffer `fbo`, 0 when it has none of its own.
+GLuint depthOf(GLuint fbo) {
+  if (!fbo) return 0;
+  GLint type = GL_NONE, name = 0;
+  gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+  gl::GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  if (type == GL_RENDERBUFFER)
+    gl::GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT,
+                                            GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+  return type == GL_RENDERBUFFER ? static_cast<GLuint>(name) : 0;
+}
+
+}  // namespace
+
+bool ensureSceneTarget(GLuint frame, int w, int h) {
   State& s = st();
+  const GLuint lent = depthOf(frame);
   // Big enough already: a smaller world is drawn into its corner.
-  if (s.sceneFbo && s.sceneW >= w && s.sceneH >= h) return true;
+  if (s.sceneFbo && s.sceneW >= w && s.sceneH >= h && s.sceneDepthLent == lent) return true;
   if (s.sceneTargetBroken) return false;
   freeSceneTarget();
   gl::GenFramebuffers(1, &s.sceneFbo);
   gl::GenRenderbuffers(1, &s.sceneColour);
-  gl::GenRenderbuffers(1, &s.sceneDepth);
-  bool ok = gl::makeColourDepthTarget(s.sceneFbo, s.sceneColour, s.sceneDepth, w, h);
+  bool ok = false;
+  if (lent) {
+    gl::BindRenderbuffer(GL_RENDERBUFFER, s.sceneColour);
+    gl::RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, s.sceneFbo);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, s.sceneColour);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, lent);
+    ok = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    s.sceneDepthLent = lent;
+  }
+  if (!ok) {  // nothing to borrow, or a GL that will not mix them
+    s.sceneDepthLent = 0;
+    gl::GenRenderbuffers(1, &s.sceneDepth);
+    ok = gl::makeColourDepthTarget(s.sceneFbo, s.sceneColour, s.sceneDepth, w, h);
+  }
   if (!ok) {
     log::warning("renderer: no target for a scaled world; drawing it at full size");
     freeSceneTarget();
@@ -235,7 +279,7 @@ void freeSceneTarget() {
   if (s.sceneFbo) gl::DeleteFramebuffers(1, &s.sceneFbo);
   if (s.sceneColour) gl::DeleteRenderbuffers(1, &s.sceneColour);
   if (s.sceneDepth) gl::DeleteRenderbuffers(1, &s.sceneDepth);
-  s.sceneFbo = s.sceneColour = s.sceneDepth = 0;
+  s.sceneFbo = s.sceneColour = s.sceneDepth = s.sceneDepthLent = 0;
   s.sceneW = s.sceneH = 0;
 }
 

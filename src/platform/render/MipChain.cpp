@@ -9,7 +9,9 @@ Image halve(const Image& src) {
   if (src.empty()) return out;
   out.width = std::max(1, src.width / 2);
   out.height = std::max(1, src.height / 2);
-  out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
+  out.channels = src.channels;
+  const int ch = src.channels;
+  out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * ch);
   // Source span of output texel i along an edge of n source texels: two
   // texels, three for the last one of an odd edge, one for an edge of 1.
   auto span = [](int i, int outN, int n, int& first, int& count) {
@@ -24,13 +26,13 @@ Image halve(const Image& src) {
       span(x, out.width, src.width, x0, nx);
       unsigned sum[4] = {0, 0, 0, 0};
       for (int j = 0; j < ny; ++j) {
-        const uint8_t* row = &src.rgba[(static_cast<size_t>(y0 + j) * static_cast<size_t>(src.width) + x0) * 4];
+        const uint8_t* row = &src.rgba[(static_cast<size_t>(y0 + j) * static_cast<size_t>(src.width) + x0) * ch];
         for (int i = 0; i < nx; ++i)
-          for (int c = 0; c < 4; ++c) sum[c] += row[i * 4 + c];
+          for (int c = 0; c < ch; ++c) sum[c] += row[i * ch + c];
       }
       const unsigned n = static_cast<unsigned>(nx * ny);
-      uint8_t* d = &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + x) * 4];
-      for (int c = 0; c < 4; ++c) d[c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
+      uint8_t* d = &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(out.width) + x) * ch];
+      for (int c = 0; c < ch; ++c) d[c] = static_cast<uint8_t>((sum[c] + n / 2) / n);
     }
   }
   return out;

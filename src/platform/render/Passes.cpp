@@ -195,6 +195,13 @@ void shadowPass(const SunSetup& sun) {
   gl::Disable(GL_POLYGON_OFFSET_FILL);
 }
 
+int variantBits(const MeshRenderer& r, const SunSetup& sun, bool& textured) {
+  textured = r.texture && !r.texture->image().empty();
+  int bits = (r.flatShading ? kFlat : 0) | (textured ? kTextured : 0);
+  if (sun.shadows && r.receiveShadows) bits |= kShadowed | (st().profile.softShadows ? kSoftShadow : 0);
+  return bits;
+}
+
 Program* meshProgram(int bits) {
   State& s = st();
   Program& p = s.meshVariants[bits];
@@ -221,9 +228,33 @@ Program* meshProgram(int bits) {
 
 namespace {
 
+// Nearest first, so the depth test spares the shading of hidden pixels. A
+// software rasteriser also keeps a copy of the pixel state for every change
+// of program or texture until the frame is drawn (about 13 KB each on
+// llvmpipe; nearest-first alone changes it at nearly every draw), so there
+// draws go by distance bands of a factor of two, by material within a band.
+void orderOpaque(std::vector<DrawItem>& items, const Vec3& camPos, const SunSetup& sun) {
+  const bool byMaterial = st().profile.groupDrawsByMaterial;
+  for (DrawItem& d : items) {
+    d.distance = (Vec3{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)} - camPos).sqrMagnitude();
+    d.order = 0;
+    if (!byMaterial || !d.inView) continue;
+    bool textured = false;
+    const uint64_t bits = static_cast<uint64_t>(variantBits(*d.renderer, sun, textured));
+    const uint64_t texture = textured ? gpuTexture(d.renderer->texture, true) : 0;
+    // Squared distance: a factor of two in distance is two steps of log2.
+    const uint64_t band = static_cast<uint64_t>(std::max(0, std::ilogb(std::max(d.distance, 1.0f)) / 2));
+    d.order = band << 40 | bits << 32 | (texture & 0xffffffffu);
+  }
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.order != b.order ? a.order < b.order : a.distance < b.distance;
+  });
+}
+
 void drawMeshes(const std::vector<DrawItem>& items, const SunSetup& sun) {
   State& s = st();
   int current = -1;
+  GLuint currentTexture = 0;
   Program* pp = nullptr;
   for (const DrawItem& d : items) {
     const MeshRenderer& r = *d.renderer;
@@ -232,12 +263,13 @@ void drawMeshes(const std::vector<DrawItem>& items, const SunSetup& sun) {
       continue;
     }
     if (r.color.a <= 0.001f) continue;  // faded out completely
-    bool textured = r.texture && !r.texture->image().empty();
-    int bits = (r.flatShading ? kFlat : 0) | (textured ? kTextured : 0);
-    if (sun.shadows && r.receiveShadows) bits |= kShadowed | (s.profile.softShadows ? kSoftShadow : 0);
+    bool textured = false;
+    const int bits = variantBits(r, sun, textured);
     if (bits != current) {
       pp = meshProgram(bits);
       current = bits;
+      currentTexture = 0;
+      s.stats.materialChanges++;
     }
     if (!pp) continue;
     Program& p = *pp;
@@ -247,8 +279,11 @@ void drawMeshes(const std::vector<DrawItem>& items, const SunSetup& sun) {
     p.set("uEmission", mathf::clamp01(r.emission));
     if (textured) {
       p.set("uUvScale", r.textureScale);
+      const GLuint tex = gpuTexture(r.texture, true);
+      if (tex != currentTexture && currentTexture) s.stats.materialChanges++;
+      currentTexture = tex;
       gl::ActiveTexture(GL_TEXTURE0);
-      gl::BindTexture(GL_TEXTURE_2D, gpuTexture(r.texture, true));
+      gl::BindTexture(GL_TEXTURE_2D, tex);
       gl::BindSampler(0, r.texture->pixelated ? s.samplerPixel : s.samplerRepeat);
     }
     // A mirroring scale turns the triangles round.
@@ -394,9 +429,7 @@ void worldPass(const Camera& cam, const SceneView& view, const RenderSettings& r
   Frustum seen(viewProj);
   for (DrawItem& d : s.opaque) d.inView = seen.sees(d.centre, d.radius);
   for (DrawItem& d : s.faded) d.inView = seen.sees(d.centre, d.radius);
-  // Nearest first, so the depth test spares the shading of hidden pixels.
-  for (DrawItem& d : s.opaque) d.distance = (Vec3{d.model.at(0, 3), d.model.at(1, 3), d.model.at(2, 3)} - camPos).sqrMagnitude();
-  std::sort(s.opaque.begin(), s.opaque.end(), [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+  orderOpaque(s.opaque, camPos, sun);
   drawMeshes(s.opaque, sun);
 
   if (rs.sky) {

@@ -23,6 +23,7 @@ Profile profileFor(const std::string& glRenderer) {
     p.softShadows = false;
     p.shadowDepth16 = true;
     p.dynamicResolution = true;
+    p.groupDrawsByMaterial = true;
   }
   return p;
 }

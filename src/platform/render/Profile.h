@@ -15,6 +15,7 @@ struct Profile {
   bool shadowDepth16 = false;   // half the shadow map's memory and reads
   bool softShadows = true;       // four compares instead of one
   bool dynamicResolution = false;  // when the game asks for the automatic scale
+  bool groupDrawsByMaterial = false;  // fewer pixel-state copies held per frame
 };
 
 bool isSoftwareRenderer(const std::string& glRenderer);

@@ -96,6 +96,7 @@ struct DrawItem {
   Vec3 centre;  // world bounding sphere
   float radius;
   bool inView;
+  uint64_t order = 0;  // opaque draws: sorted by this, then by distance
 };
 
 // The six planes of a view-projection box, for dropping what lies outside.
@@ -147,9 +148,11 @@ struct State {
   double lastFrameStart = -1;  // seconds, steady clock
   // The 3D world's target while it is drawn below full size.
   GLuint sceneFbo = 0, sceneColour = 0, sceneDepth = 0;
+  GLuint sceneDepthLent = 0;  // the frame target's depth, when the scene target uses it
   int sceneW = 0, sceneH = 0;
   bool sceneTargetBroken = false;
-  bool warmed = false;  // every program drawn once (warmUp)
+  bool warmed = false;  // the programs besides the mesh ones drawn once (warmUp)
+  uint32_t warmedVariants = 0;  // bit (1 << variant bits) per mesh program warmed
   GLuint white = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -179,12 +182,14 @@ GLuint textureName(const TextureRef& t);
 // Frees GL copies of meshes and textures nobody has drawn for a while.
 void sweep();
 bool buildShadowTarget(int size);
-// The world's own target, at least w x h: made at the size first asked for
-// and grown only when a larger one is asked for (a smaller world is drawn
-// into its lower-left corner), so a scale that moves about does not
-// reallocate every time, and a low scale costs little memory. False when
-// this GL cannot make it; the world is then drawn at full size.
-bool ensureSceneTarget(int w, int h);
+// The scaled world's target, for a frame target `frame` of w x h (a smaller
+// world is drawn into its lower-left corner): colour of the frame's size, so
+// a changing scale never makes it again (while the driver still held the old
+// one, a new one cost a second copy), and the frame target's own depth,
+// which the frame does not use once its world is drawn scaled; a depth of
+// its own when the frame target has none to lend. False when this GL cannot
+// make it; the world is then drawn at full size.
+bool ensureSceneTarget(GLuint frame, int w, int h);
 void freeSceneTarget();
 // Programs aside, what every frame draws with: sky grid, sprite buffers, samplers, white texture.
 void createFixedResources();
@@ -195,13 +200,15 @@ enum MeshVariant { kFlat = 1, kTextured = 2, kShadowed = 4, kSoftShadow = 8 };
 // The program of one variant, built on first use, with this frame's shared
 // uniforms set the first time it is used in a frame; null when it fails.
 Program* meshProgram(int bits);
-// The variants this GL's frames can use (soft or hard shadows, not both).
-std::vector<int> meshVariantsInUse();
+struct SunSetup;
+// The variant a renderer is drawn with under this sun.
+int variantBits(const MeshRenderer& r, const SunSetup& sun, bool& textured);
 
 // --- warm-up (Warmup.cpp)
-// Every program and draw state of a world frame, used once before the
-// first one; leaves no framebuffer bound.
-void warmUp();
+// The mesh programs of `variants` (bit 1 << variant each) and, the first
+// time, every other program, each drawn once in every state the passes use
+// it in; leaves no framebuffer bound.
+void warmUp(uint32_t variants);
 struct SceneView {
   Camera* camera = nullptr;
   Light* sun = nullptr;

@@ -20,6 +20,13 @@ uniform mat4 uNormalMat;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec2 uUvScale;
+// Per-draw colour and emission reach the pixels through the vertices: a
+// software rasteriser keeps a copy of the pixel stage's state for every
+// draw whose pixel uniforms change (about 13 KB each on llvmpipe).
+uniform vec4 uColor;
+uniform float uEmission;
+flat out vec4 vColor;
+flat out float vEmission;
 out vec3 vWorldPos;
 #ifndef FLAT
 out vec3 vNormal;
@@ -32,6 +39,8 @@ out vec4 vShadowPos;
 #endif
 void main() {
   vec4 wp = uModel * vec4(aPos, 1.0);
+  vColor = uColor;
+  vEmission = uEmission;
   vWorldPos = wp.xyz;
 #ifndef FLAT
   vNormal = mat3(uNormalMat) * aNormal;
@@ -63,8 +72,8 @@ uniform sampler2DShadow uShadow;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
 #endif
-uniform vec4 uColor;
-uniform float uEmission;
+flat in vec4 vColor;
+flat in float vEmission;
 uniform vec3 uSunDir;      // towards the sun
 uniform vec3 uSunColor;    // linear, times intensity
 uniform vec3 uAmbSky;      // linear
@@ -102,9 +111,9 @@ void main() {
   if (dot(n, toCam) < 0.0) n = -n;
 
 #ifdef TEXTURE
-  vec4 base = uColor * texture(uTex, vUv);
+  vec4 base = vColor * texture(uTex, vUv);
 #else
-  vec4 base = uColor;
+  vec4 base = vColor;
 #endif
   vec3 albedo = base.rgb * base.rgb;  // to linear light, near enough
   float ndl = max(dot(n, uSunDir), 0.0);
@@ -117,7 +126,7 @@ void main() {
 #endif
   vec3 ambient = mix(uAmbGround, uAmbSky, n.y * 0.5 + 0.5);
   vec3 colour = albedo * (ambient + uSunColor * (ndl * lit));
-  colour = mix(colour, albedo, uEmission);
+  colour = mix(colour, albedo, vEmission);
   vec3 display = sqrt(max(colour, vec3(0.0)));
 
   float d = length(toCam) * uFogDensity;

@@ -2,23 +2,15 @@
 // for each blend, depth and texture set-up it meets. Left to the frames,
 // that lands in the frames where something first appears (a faded piece,
 // the first sparks at a jump: tens of milliseconds each on llvmpipe). So
-// before the first frame with a world every program is linked and drawn
-// once, into a small target of the frame's own formats, in each state the
-// passes use.
+// before the first frame with a world the sky, sprite, depth and blit
+// programs, and before the first frame that shows a kind of material its
+// mesh program, are linked and drawn once, into a small target of the
+// frame's own formats, in each state the passes use. Mesh programs no scene
+// has shown are not built: each costs a software GL about a megabyte.
 
 #include "platform/render/RenderState.h"
 
 namespace sy::render {
-
-std::vector<int> meshVariantsInUse() {
-  const bool soft = st().profile.softShadows;
-  std::vector<int> v;
-  for (int surface = 0; surface < 4; ++surface) {  // flat and textured bits
-    v.push_back(surface);
-    v.push_back(surface | kShadowed | (soft ? kSoftShadow : 0));
-  }
-  return v;
-}
 
 namespace {
 
@@ -72,7 +64,7 @@ struct Scratch {
 
 void blendOver() { gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
 
-void warmMeshes(const Scratch& k) {
+void warmMeshes(const Scratch& k, uint32_t variants) {
   State& s = st();
   gl::ActiveTexture(GL_TEXTURE1);
   gl::BindTexture(GL_TEXTURE_2D, s.shadowTex ? s.shadowTex : s.white);
@@ -84,7 +76,8 @@ void warmMeshes(const Scratch& k) {
   gl::DepthFunc(GL_LEQUAL);
   gl::Enable(GL_CULL_FACE);
   gl::CullFace(GL_BACK);
-  for (int bits : meshVariantsInUse()) {
+  for (int bits = 0; bits < 32; ++bits) {
+    if (!(variants >> bits & 1u)) continue;
     Program* p = meshProgram(bits);
     if (!p) continue;
     p->set("uModel", Mat4{});
@@ -136,15 +129,31 @@ void warmSprites(const Scratch& k) {
   gl::BindSampler(0, 0);
 }
 
+void leaveClean() {
+  gl::BindVertexArray(0);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_BLEND);
+  gl::DepthMask(GL_TRUE);
+  gl::UseProgram(0);
+}
+
 }  // namespace
 
-void warmUp() {
+void warmUp(uint32_t variants) {
   State& s = st();
   Scratch k;
   gl::Viewport(0, 0, 4, 4);
   gl::ClearColor(0, 0, 0, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  warmMeshes(k);
+  warmMeshes(k, variants);
+  s.warmedVariants |= variants;
+  if (s.warmed) {
+    gl::Finish();
+    leaveClean();
+    return;
+  }
+  s.warmed = true;
 
   // The sky behind the meshes.
   gl::Disable(GL_BLEND);
@@ -178,13 +187,7 @@ void warmUp() {
     gl::BlitFramebuffer(0, 0, 2, 2, 2, 2, 4, 4, GL_COLOR_BUFFER_BIT, GL_LINEAR);
   }
   gl::Finish();
-
-  gl::BindVertexArray(0);
-  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl::Disable(GL_DEPTH_TEST);
-  gl::Disable(GL_BLEND);
-  gl::DepthMask(GL_TRUE);
-  gl::UseProgram(0);
+  leaveClean();
 }
 
 }  // namespace sy::render
