@@ -7,15 +7,21 @@
 // A load reads more than its own file (every piece template and the truck's):
 // BM_PlainParseAllFiles parses all of them. BM_SceneLoad is a load again of
 // the same course (a retry), with the parsed files kept; BM_SceneLoadCold
-// starts each load with nothing parsed.
+// starts each load with nothing parsed. The two ratios are also measured
+// side by side, a parse and a load in turn in every iteration, so both see
+// the same machine: BM_RetryVersusItsFile and BM_ColdVersusAllFiles report
+// the medians and their ratio.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
@@ -74,18 +80,21 @@ void BM_ValueParse(benchmark::State& state) {
 
 void BM_SceneLoad(benchmark::State& state) {
   sy::Engine& e = freshEngine();
-  long objects = 0;
+  long objects = 0, stats = 0;
   for (auto _ : state) {
+    long before = e.jsonFiles().statCalls();
     if (!e.loadSceneNow(kScene)) {
       state.SkipWithError("the course did not load");
       break;
     }
     state.PauseTiming();
+    stats = e.jsonFiles().statCalls() - before;
     objects = 0;
     e.forEachObject([&](sy::GameObject&) { ++objects; });
     state.ResumeTiming();
   }
   state.counters["objects"] = static_cast<double>(objects);
+  state.counters["stat_calls"] = static_cast<double>(stats);
   e.reset();
 }
 
@@ -105,6 +114,60 @@ void BM_SceneLoadCold(benchmark::State& state) {
   }
   state.counters["files"] = static_cast<double>(parses);
   e.reset();
+}
+
+double msSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// Each iteration parses `texts` with nlohmann-json, then loads the course
+// (`cold`: with nothing parsed); the medians of both and their ratio.
+void loadVersusParse(benchmark::State& state, const std::vector<std::string>& texts, bool cold) {
+  sy::Engine& e = freshEngine();
+  if (!e.loadSceneNow(kScene)) {
+    state.SkipWithError("the course did not load");
+    return;
+  }
+  std::vector<double> parse, load;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (const auto& t : texts) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(t, nullptr, true, true));
+    parse.push_back(msSince(t0));
+    if (cold) e.jsonFiles().clear();
+    t0 = std::chrono::steady_clock::now();
+    bool ok = e.loadSceneNow(kScene);
+    load.push_back(msSince(t0));
+    if (!ok) {
+      state.SkipWithError("the course did not load");
+      break;
+    }
+    state.SetIterationTime((parse.back() + load.back()) / 1000.0);
+  }
+  double p = median(parse), l = median(load);
+  state.counters["parse_ms"] = p;
+  state.counters["load_ms"] = l;
+  state.counters["ratio"] = p > 0 ? l / p : 0;
+  state.counters["files"] = static_cast<double>(texts.size());
+  e.reset();
+}
+
+void BM_RetryVersusItsFile(benchmark::State& state) {
+  loadVersusParse(state, {readText(fs::path(STUNTYARD_ASSET_DIR) / "scenes" / (std::string(kScene) + ".json"))},
+                  false);
+}
+
+void BM_ColdVersusAllFiles(benchmark::State& state) {
+  sy::Engine& e = freshEngine();
+  e.loadSceneNow(kScene);
+  std::vector<std::string> texts;
+  for (const auto& p : e.jsonFiles().paths()) texts.push_back(readText(p));
+  loadVersusParse(state, texts, true);
 }
 
 // A scratch asset folder: the shipped templates, and a scene of 500 pieces.
@@ -139,5 +202,7 @@ BENCHMARK(BM_PlainParseAllFiles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ValueParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoadCold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetryVersusItsFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdVersusAllFiles)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiveHundredInstances)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -120,6 +120,8 @@ void CarBase::awake() {
   collectWheels();
   if (wheels_.empty()) log::warning("car '" + name() + "' has no wheel colliders");
   if (engineRPM < idleRPM) engineRPM = idleRPM;
+  // Class-wide, so it may still hold the last car of the run before.
+  grounded = false;
 }
 
 void CarBase::start() {

@@ -106,8 +106,11 @@ void Engine::forEachObject(const std::function<void(GameObject&)>& fn) const {
 void Engine::activate(GameObject& root) {
   // First mark the whole subtree, then run hooks, so a creation hook sees its
   // children already active.
-  std::vector<GameObject*> woken;
-  std::vector<GameObject*> stack{&root};
+  // Room for a course piece's objects at once (a scene activates each root).
+  std::vector<GameObject*> woken, stack;
+  woken.reserve(32);
+  stack.reserve(32);
+  stack.push_back(&root);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -313,8 +316,10 @@ void Engine::detach(GameObject* o, std::unique_ptr<GameObject>& holder) {
 
 void Engine::destroyNow(GameObject* o, bool callHooks) {
   // Collect the subtree first: hooks may create or destroy other objects.
-  std::vector<GameObject*> all;
-  std::vector<GameObject*> stack{o};
+  std::vector<GameObject*> all, stack;
+  all.reserve(32);
+  stack.reserve(32);
+  stack.push_back(o);
   while (!stack.empty()) {
     GameObject* x = stack.back();
     stack.pop_back();

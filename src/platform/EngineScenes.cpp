@@ -91,6 +91,7 @@ bool Engine::loadSceneFile(const std::string& name) {
     Depth() { ++gLoadDepth; }
     ~Depth() { --gLoadDepth; }
   } depth;
+  JsonFileCache::Pass onePass(jsonFiles_);
   SceneBuilder b(*this);
   std::vector<std::unique_ptr<GameObject>> staged;
   std::vector<std::string> packs;

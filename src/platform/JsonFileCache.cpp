@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <ctime>
 
 namespace sy {
@@ -45,9 +46,92 @@ bool readWhole(const std::string& path, std::string& out) {
 }
 }  // namespace
 
+JsonFileCache::Pass::Pass(JsonFileCache& c) : cache_(c) {
+  if (cache_.passDepth_++ == 0) {
+    ++cache_.pass_;
+    cache_.passMisses_.clear();
+    cache_.foldersInPass_.clear();
+  }
+}
+
+JsonFileCache::Pass::~Pass() {
+  if (--cache_.passDepth_ == 0) {
+    cache_.passMisses_.clear();
+    cache_.foldersInPass_.clear();
+  }
+}
+
 JsonFileCache::Result JsonFileCache::get(const std::string& path) {
+  const bool inPass = passDepth_ > 0;
+  if (inPass) {
+    auto seen = entries_.find(path);
+    if (seen != entries_.end() && seen->second.checkedInPass == pass_) return {seen->second.parsed, false, {}, false};
+    if (passMisses_.count(path)) return {nullptr, true, {}, true};
+  }
+  if (knownMissing(path)) {
+    if (inPass) passMisses_.insert(path);
+    return {nullptr, true, {}, true};
+  }
+  Result r = lookAt(path);
+  if (r.missing) rememberMissing(path);
+  if (inPass && r.missing) passMisses_.insert(path);
+  if (inPass && r.doc)
+    if (auto it = entries_.find(path); it != entries_.end()) it->second.checkedInPass = pass_;
+  return r;
+}
+
+bool JsonFileCache::stampOf(const std::string& path, Stamp& out, bool& isDir) {
+  struct stat st {};
+  ++statCalls_;
+  if (::stat(path.c_str(), &st) != 0) return false;
+  isDir = S_ISDIR(st.st_mode);
+  out = {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino),
+         static_cast<long long>(st.st_size), st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec,
+         st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
+  return true;
+}
+
+void JsonFileCache::rememberMissing(const std::string& path) {
+  // The nearest folder above that exists: nothing below it can appear
+  // without changing its status. Only a folder that has settled tells.
+  const long long now = nowNs();
+  std::string dir = path;
+  for (;;) {
+    const size_t slash = dir.find_last_of('/');
+    if (slash == std::string::npos || slash == 0) return;
+    dir.resize(slash);
+    Stamp st;
+    bool isDir = false;
+    if (stampOf(dir, st, isDir)) {
+      if (!isDir || std::max(st.mtimeNs, st.ctimeNs) >= now - settleNs_) return;
+      if (missing_.size() >= kMaxMissing) missing_.clear();
+      missing_[path] = Missing{std::move(dir), st};
+      return;
+    }
+    if (errno != ENOENT) return;
+  }
+}
+
+bool JsonFileCache::knownMissing(const std::string& path) {
+  auto m = missing_.find(path);
+  if (m == missing_.end()) return false;
+  const Missing& miss = m->second;
+  // A pack's missing pieces share one folder: looked at once per load.
+  if (passDepth_ > 0)
+    if (auto d = foldersInPass_.find(miss.folder); d != foldersInPass_.end())
+      if (d->second == miss.stamp) return true;
+  Stamp now;
+  bool isDir = false;
+  const bool same = stampOf(miss.folder, now, isDir) && isDir && now == miss.stamp;
+  if (passDepth_ > 0 && isDir) foldersInPass_[miss.folder] = now;
+  if (!same) missing_.erase(m);
+  return same;
+}
+
+JsonFileCache::Result JsonFileCache::lookAt(const std::string& path) {
   struct stat st {};
   Stamp stamp;
+  ++statCalls_;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
     if (auto it = entries_.find(path); it != entries_.end()) {
       sourceBytes_ -= it->second.bytes;
@@ -100,6 +184,7 @@ std::vector<std::string> JsonFileCache::paths() const {
 
 void JsonFileCache::clear() {
   entries_.clear();
+  missing_.clear();
   sourceBytes_ = 0;
 }
 

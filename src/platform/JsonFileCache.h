@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Value.h"
@@ -39,10 +40,26 @@ class JsonFileCache {
   Result get(const std::string& path);
   void clear();
 
+  // Open while a scene loads (its creation hooks and spawns included): each
+  // file is looked at once in that time, and asking again for it, or for a
+  // pack candidate found missing, costs no further status call. A load thus
+  // builds from one view of the files; the next load looks afresh. Nests.
+  class Pass {
+   public:
+    explicit Pass(JsonFileCache& c);
+    ~Pass();
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+   private:
+    JsonFileCache& cache_;
+  };
+
   size_t entries() const { return entries_.size(); }
   std::vector<std::string> paths() const;
   long parses() const { return parses_; }  // files parsed since the start
   long reads() const { return reads_; }    // files read whole since the start
+  long statCalls() const { return statCalls_; }  // status calls since the start
 
  private:
   struct Stamp {
@@ -56,12 +73,31 @@ class JsonFileCache {
     std::shared_ptr<const Value> parsed;
     Stamp stamp;
     bool settled = false;  // changed long enough before it was read for its stamp to tell
+    long checkedInPass = 0;
   };
+  Result lookAt(const std::string& path);  // the file as it stands now
+  bool stampOf(const std::string& path, Stamp& out, bool& isDir);
+  // A missing file is remembered with the nearest folder above it that
+  // exists, once that folder has settled: while the folder's status stays
+  // the same, the file is still missing (pack candidates a course never has).
+  struct Missing {
+    std::string folder;
+    Stamp stamp;
+  };
+  static constexpr size_t kMaxMissing = 4096;
+  void rememberMissing(const std::string& path);
+  bool knownMissing(const std::string& path);
+  std::unordered_map<std::string, Missing> missing_;
+  std::unordered_map<std::string, Stamp> foldersInPass_;
+
   std::unordered_map<std::string, Entry> entries_;
   long long settleNs_;
   std::string scratch_;
   size_t sourceBytes_ = 0;
-  long parses_ = 0, reads_ = 0;
+  long parses_ = 0, reads_ = 0, statCalls_ = 0;
+  int passDepth_ = 0;
+  long pass_ = 0;  // serial of the open pass
+  std::unordered_set<std::string> passMisses_;
 };
 
 }  // namespace sy

@@ -89,7 +89,7 @@ bool SceneBuilder::buildSceneDoc(const std::string& file, const Value& doc,
     ~PackSwap() { live = std::move(saved); }
   } swap{engine_.packs_, std::exchange(engine_.packs_, packs_)};
   for (const auto& spec : objs->asArray()) {
-    auto o = buildObject(spec, "", 0, 0);
+    auto o = buildObject(spec, Where{}, 0, 0);
     if (!o) return false;
     builtRoots_.push_back(o.get());
     roots.push_back(std::move(o));
@@ -101,22 +101,22 @@ bool SceneBuilder::buildSceneDoc(const std::string& file, const Value& doc,
 std::unique_ptr<GameObject> SceneBuilder::buildTemplate(const std::string& resourcePath) {
   Value spec(Value::Object{{"template", Value(resourcePath)}});
   if (file_.empty()) file_ = "template '" + resourcePath + "'";
-  auto o = buildObject(spec, "", 0, 0);
+  auto o = buildObject(spec, Where{}, 0, 0);
   if (o) builtRoots_.push_back(o.get());
   return o;
 }
 
-std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const std::string& where, int depth,
+std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const Where& where, int depth,
                                                       int nesting) {
   auto bad = [&](const std::string& m) {
     fail(m);
     return std::unique_ptr<GameObject>();
   };
-  if (!t.isString()) return bad("object '" + where + "': \"template\" must be a resource path");
-  if (depth >= kMaxTemplateDepth) return bad("object '" + where + "': templates nest too deeply");
+  if (!t.isString()) return bad("object '" + where.str() + "': \"template\" must be a resource path");
+  if (depth >= kMaxTemplateDepth) return bad("object '" + where.str() + "': templates nest too deeply");
   // Checked before any folder is searched, so no name reads outside the assets.
   if (!Engine::safeAssetName(t.asString()))
-    return bad("object '" + where + "': template name '" + t.asString() + "' leaves the asset folder");
+    return bad("object '" + where.str() + "': template name '" + t.asString() + "' leaves the asset folder");
   // A scene names the same piece many times: each template is found once per
   // build, and parsed once while its file stays as it is.
   auto cached = templates_.find(t.asString());
@@ -135,7 +135,7 @@ std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const std
     for (const auto& pack : engine_.templatePacks())
       if ((found = tryFile(engine_.assetRoot() + "/packs/" + pack + "/" + t.asString() + ".json"))) break;
     if (!found) found = tryFile(engine_.assetRoot() + "/templates/" + t.asString() + ".json");
-    if (!found) return bad("object '" + where + "': no template '" + t.asString() + "'");
+    if (!found) return bad("object '" + where.str() + "': no template '" + t.asString() + "'");
     if (r.unreadable) return bad("cannot read template " + path);
     if (!r.doc) return bad("template " + path + " is malformed: " + r.parseError);
     cached = templates_.emplace(t.asString(), ParsedTemplate{std::move(path), std::move(r.doc)}).first;
@@ -144,7 +144,7 @@ std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const std
   const Value& tspec = *cached->second.spec;
   std::string saved = file_;
   file_ = path;
-  auto o = buildObject(tspec, "", depth + 1, nesting + 1);
+  auto o = buildObject(tspec, Where{}, depth + 1, nesting + 1);
   file_ = saved;
   return o;
 }
@@ -177,9 +177,9 @@ bool SceneBuilder::ObjectKeys::take(const std::string& k, const Value& v, const 
   }
 }
 
-bool SceneBuilder::applyObjectKeys(GameObject& o, const ObjectKeys& spec, const std::string& where) {
+bool SceneBuilder::applyObjectKeys(GameObject& o, const ObjectKeys& spec, const Where& where) {
   std::string err;
-  auto bad = [&](const std::string& what) { return fail("object '" + where + "': " + what); };
+  auto bad = [&](const std::string& what) { return fail("object '" + where.str() + "': " + what); };
   if (const Value* v = spec.tag) {
     if (!v->isString()) return bad("\"tag\" must be text");
     o.tag_ = v->asString();
@@ -202,20 +202,21 @@ bool SceneBuilder::applyObjectKeys(GameObject& o, const ObjectKeys& spec, const 
     return bad("\"scale\": " + err);
   if (const Value* comps = spec.components) {
     if (!comps->isArray()) return bad("\"components\" must be an array");
+    o.components_.reserve(o.components_.size() + comps->size());
     for (const auto& c : comps->asArray())
       if (!applyComponent(o, c, where, false)) return false;
   }
   return true;
 }
 
-bool SceneBuilder::applyOverrides(GameObject& o, const Value& ovr, const std::string& where) {
-  if (!ovr.isArray()) return fail("object '" + where + "': \"override\" must be an array");
+bool SceneBuilder::applyOverrides(GameObject& o, const Value& ovr, const Where& where) {
+  if (!ovr.isArray()) return fail("object '" + where.str() + "': \"override\" must be an array");
   for (const auto& c : ovr.asArray()) {
     GameObject* target = &o;
     if (const Value* p = c.find("path")) {
-      if (!p->isString()) return fail("object '" + where + "': override \"path\" must be text");
+      if (!p->isString()) return fail("object '" + where.str() + "': override \"path\" must be text");
       Transform* t = o.transform_.find(p->asString());
-      if (!t) return fail("object '" + where + "': override path '" + p->asString() + "' not found");
+      if (!t) return fail("object '" + where.str() + "': override path '" + p->asString() + "' not found");
       target = &t->gameObject();
     }
     if (!applyComponent(*target, c, where, true)) return false;
@@ -223,14 +224,16 @@ bool SceneBuilder::applyOverrides(GameObject& o, const Value& ovr, const std::st
   return true;
 }
 
-std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const std::string& parentWhere, int depth,
+std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const Where& parentWhere, int depth,
                                                       int nesting) {
   auto bad = [&](const std::string& m) {
     fail(m);
     return std::unique_ptr<GameObject>();
   };
-  if (!spec.isObject()) return bad("object " + (parentWhere.empty() ? "entry" : "under '" + parentWhere + "'") +
-                                   " must be a JSON object");
+  if (!spec.isObject()) {
+    const std::string up = parentWhere.str();
+    return bad("object " + (up.empty() ? "entry" : "under '" + up + "'") + " must be a JSON object");
+  }
   ObjectKeys keys;
   const Value* nameV = nullptr;
   const std::string* unknown = nullptr;
@@ -238,31 +241,33 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const s
   // lookup by name would walk them all again.
   for (const auto& [k, v] : spec.asObject())
     if (!keys.take(k, v, nameV) && !unknown) unknown = &k;
-  std::string name = nameV && nameV->isString() ? nameV->asString() : "";
-  std::string where = parentWhere.empty() ? name : parentWhere + "/" + name;
+  static const std::string kNoName;
+  // The path is spelled out only for a message: most objects never need it.
+  const std::string* name = nameV && nameV->isString() ? &nameV->asString() : &kNoName;
+  Where where{&parentWhere, name};
   if (nesting >= kMaxNesting)
-    return bad("object '" + where + "': objects nest more than " + std::to_string(kMaxNesting) +
+    return bad("object '" + where.str() + "': objects nest more than " + std::to_string(kMaxNesting) +
                " deep (children and templates counted)");
   if (++objectCount_ > kMaxObjects)
-    return bad("object '" + where + "': more than " + std::to_string(kMaxObjects) + " objects in one file");
-  if (unknown) return bad("object '" + where + "': unknown key '" + *unknown + "'");
-  if (nameV && !nameV->isString()) return bad("object '" + where + "': \"name\" must be text");
+    return bad("object '" + where.str() + "': more than " + std::to_string(kMaxObjects) + " objects in one file");
+  if (unknown) return bad("object '" + where.str() + "': unknown key '" + *unknown + "'");
+  if (nameV && !nameV->isString()) return bad("object '" + where.str() + "': \"name\" must be text");
 
   std::unique_ptr<GameObject> o;
   if (const Value* t = keys.templ) {
     o = fromTemplate(*t, where, depth, nesting);
     if (!o) return nullptr;
-    if (!nameV) name = o->name_;
-    where = parentWhere.empty() ? name : parentWhere + "/" + name;
+    if (!nameV) where.name = name = &o->name_;
   } else {
     o.reset(new GameObject());
     o->id_ = engine_.nextId();
-    if (!nameV) return bad("object under '" + parentWhere + "' has no \"name\"");
+    if (!nameV) return bad("object under '" + parentWhere.str() + "' has no \"name\"");
   }
-  o->name_ = name;
+  if (name != &o->name_) o->name_ = *name;
   if (!applyObjectKeys(*o, keys, where)) return nullptr;
   if (const Value* kids = keys.children) {
-    if (!kids->isArray()) return bad("object '" + where + "': \"children\" must be an array");
+    if (!kids->isArray()) return bad("object '" + where.str() + "': \"children\" must be an array");
+    o->children_.reserve(o->children_.size() + kids->size());
     for (const auto& k : kids->asArray()) {
       auto child = buildObject(k, where, depth, nesting + 1);
       if (!child) return nullptr;
@@ -274,13 +279,13 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const s
   return o;
 }
 
-bool SceneBuilder::applyComponent(GameObject& o, const Value& spec, const std::string& where, bool overrideExisting) {
-  if (!spec.isObject()) return fail("object '" + where + "': each component must be a JSON object");
+bool SceneBuilder::applyComponent(GameObject& o, const Value& spec, const Where& where, bool overrideExisting) {
+  if (!spec.isObject()) return fail("object '" + where.str() + "': each component must be a JSON object");
   const Value* typeV = spec.find("type");
-  if (!typeV || !typeV->isString()) return fail("object '" + where + "': component without \"type\"");
+  if (!typeV || !typeV->isString()) return fail("object '" + where.str() + "': component without \"type\"");
   const std::string& typeName = typeV->asString();
   const TypeInfo* t = TypeRegistry::find(typeName);
-  if (!t || !t->create) return fail("object '" + where + "': unknown component type '" + typeName + "'");
+  if (!t || !t->create) return fail("object '" + where.str() + "': unknown component type '" + typeName + "'");
   Component* c = nullptr;
   if (overrideExisting) {
     for (auto& existing : o.components_)
@@ -288,10 +293,10 @@ bool SceneBuilder::applyComponent(GameObject& o, const Value& spec, const std::s
         c = existing.get();
         break;
       }
-    if (!c) return fail("object '" + where + "': override of '" + typeName + "', which the object does not have");
+    if (!c) return fail("object '" + where.str() + "': override of '" + typeName + "', which the object does not have");
   } else {
     if (t->name == "Rigidbody" && ++bodyCount_ > kMaxBodies)
-      return fail("object '" + where + "': more than " + std::to_string(kMaxBodies) + " rigid bodies in one file");
+      return fail("object '" + where.str() + "': more than " + std::to_string(kMaxBodies) + " rigid bodies in one file");
     std::unique_ptr<Component> made = t->create();
     made->owner_ = &o;
     c = made.get();
@@ -302,11 +307,11 @@ bool SceneBuilder::applyComponent(GameObject& o, const Value& spec, const std::s
     if (k == "enabled") {
       std::string err;
       if (!valueToBool(v, c->enabled_, err))
-        return fail("object '" + where + "': component '" + typeName + "': \"enabled\": " + err);
+        return fail("object '" + where.str() + "': component '" + typeName + "': \"enabled\": " + err);
       continue;
     }
     const FieldInfo* f = t->findField(k);
-    if (!f) return fail("object '" + where + "': component '" + typeName + "': unknown field '" + k + "'");
+    if (!f) return fail("object '" + where.str() + "': component '" + typeName + "': unknown field '" + k + "'");
     std::string err;
     // Named only when an error or a deferred link needs it: most fields never do.
     current_ = {&where, &typeName, &k};
@@ -318,9 +323,15 @@ bool SceneBuilder::applyComponent(GameObject& o, const Value& spec, const std::s
   return true;
 }
 
+std::string SceneBuilder::Where::str() const {
+  if (!name) return {};
+  std::string up = parent ? parent->str() : std::string();
+  return up.empty() ? *name : up + "/" + *name;
+}
+
 std::string SceneBuilder::currentWhere() const {
   if (!current_.where) return {};
-  return "object '" + *current_.where + "': component '" + *current_.type + "': field '" + *current_.field + "'";
+  return "object '" + current_.where->str() + "': component '" + *current_.type + "': field '" + *current_.field + "'";
 }
 
 void SceneBuilder::defer(std::function<bool(std::string&)> fn) {

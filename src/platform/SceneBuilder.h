@@ -51,6 +51,12 @@ class SceneBuilder : public LoadContext {
     std::string where;
     std::function<bool(std::string&)> fn;
   };
+  // An object's path in the file ("parent/child"), spelled out on demand.
+  struct Where {
+    const Where* parent = nullptr;
+    const std::string* name = nullptr;  // null above the top objects
+    std::string str() const;
+  };
   // The members of one object entry that the builder reads.
   struct ObjectKeys {
     const Value *tag = nullptr, *layer = nullptr, *active = nullptr, *persistent = nullptr, *position = nullptr,
@@ -59,18 +65,18 @@ class SceneBuilder : public LoadContext {
     // False for a member no object entry may have.
     bool take(const std::string& key, const Value& v, const Value*& name);
   };
-  std::unique_ptr<GameObject> buildObject(const Value& spec, const std::string& where, int depth, int nesting);
-  std::unique_ptr<GameObject> fromTemplate(const Value& t, const std::string& where, int depth, int nesting);
-  bool applyObjectKeys(GameObject& o, const ObjectKeys& spec, const std::string& where);
-  bool applyOverrides(GameObject& o, const Value& ovr, const std::string& where);
-  bool applyComponent(GameObject& o, const Value& spec, const std::string& where, bool overrideExisting);
+  std::unique_ptr<GameObject> buildObject(const Value& spec, const Where& where, int depth, int nesting);
+  std::unique_ptr<GameObject> fromTemplate(const Value& t, const Where& where, int depth, int nesting);
+  bool applyObjectKeys(GameObject& o, const ObjectKeys& spec, const Where& where);
+  bool applyOverrides(GameObject& o, const Value& ovr, const Where& where);
+  bool applyComponent(GameObject& o, const Value& spec, const Where& where, bool overrideExisting);
   bool fail(const std::string& msg);
 
   Engine& engine_;
   std::string file_;
   std::string error_;
   struct FieldBeingSet {
-    const std::string* where = nullptr;
+    const Where* where = nullptr;
     const std::string* type = nullptr;
     const std::string* field = nullptr;
   } current_;

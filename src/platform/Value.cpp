@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "platform/json/Json.h"
+#include "platform/json/JsonReader.h"
 
 namespace sy {
 
@@ -147,6 +148,11 @@ class ValueBuilder {
 }  // namespace
 
 Value Value::parseJson(const std::string& text, std::string* error) {
+  {
+    ValueBuilder quick;
+    if (json::JsonReader<ValueBuilder>(text, quick).read()) return quick.result();
+  }
+  // What the quick reader leaves (errors, rare forms) is read by nlohmann-json.
   ValueBuilder b;
   bool ok = false;
   try {

@@ -1,9 +1,11 @@
 // Scene files, templates and packs, survival across loads, load errors.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine_support.h"
+#include "platform/SceneBuilder.h"
 
 namespace {
 
@@ -20,6 +22,85 @@ EngRecorder* rec(const std::string& path) {
 }
 
 // --------------------------------------------------------------- loading
+
+// A refused file names the object by its path in the file, parents first,
+// templates by the name they give.
+TEST_F(EngineScene, AnErrorNamesTheObjectByItsPathInTheFile) {
+  auto under = [](const std::string& kids) {
+    return R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [)" + kids + "]}]}]}";
+  };
+  const struct {
+    std::string text;
+    std::string error;
+  } cases[] = {
+      {under(R"({"name": "C", "bogus": 1})"), "e.json: object 'A/B/C': unknown key 'bogus'"},
+      {under(R"({"tag": "x"})"), "e.json: object under 'A/B' has no \"name\""},
+      {under("3"), "e.json: object under 'A/B' must be a JSON object"},
+      {R"({"objects": [3]})", "e.json: object entry must be a JSON object"},
+      {under(R"({"name": "C", "components": [{"type": "EngRecorder", "nope": 1}]})"),
+       "e.json: object 'A/B/C': component 'EngRecorder': unknown field 'nope'"},
+      {under(R"({"name": "C", "components": [{"type": "EngRecorder", "count": "many"}]})"),
+       "e.json: object 'A/B/C': component 'EngRecorder': field 'count': expected integer, got text"},
+      {under(R"({"name": "C", "components": [{"type": "EngRecorder", "target": {"ref": "Nowhere"}}]})"),
+       "e.json: object 'A/B/C': component 'EngRecorder': field 'target': no object 'Nowhere'"},
+      {R"({"objects": [{"name": "", "children": [{"name": "B", "bogus": 1}]}]})", "e.json: object 'B': unknown key 'bogus'"},
+      {R"({"objects": [{"template": "monsterbike", "children": [{"name": "K", "bogus": 1}]}]})",
+       "e.json: object 'monsterbike/K': unknown key 'bogus'"},
+      {R"({"objects": [{"name": "Bike", "template": "monsterbike", "children": [{"name": "K", "children": "no"}]}]})",
+       "e.json: object 'Bike/K': \"children\" must be an array"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    sy::SceneBuilder b(eng());
+    std::vector<std::unique_ptr<sy::GameObject>> roots;
+    std::vector<std::string> packs;
+    const bool built = b.buildSceneText("e.json", c.text, roots, packs) && b.link(false);
+    EXPECT_FALSE(built);
+    EXPECT_EQ(b.error(), c.error);
+  }
+}
+
+// A reference by bare name, when several objects have it: a root or a root's
+// own child (roots in file order, each before its children), else the first
+// met depth-first; the live scene only when the new tree has none.
+TEST_F(EngineScene, ABareNameFindsTheObjectNearestTheRootsFirst) {
+  auto x = [](const char* tag, const std::string& kids = "") {
+    return std::string(R"({"name": "X", "tag": ")") + tag + "\"" + (kids.empty() ? "" : ", \"children\": [" + kids + "]") +
+           "}";
+  };
+  auto holder = [](const char* name, const std::string& kids) {
+    return std::string(R"({"name": ")") + name + R"(", "children": [)" + kids + "]}";
+  };
+  const struct {
+    const char* what;
+    std::string objects;
+    const char* found;  // the tag of the object the reference must reach
+  } cases[] = {
+      {"a later root's child before a still later root",
+       holder("A", holder("B", x("deep"))) + "," + holder("C", x("child")) + "," + x("root"), "child"},
+      {"an earlier root before a later root's child", x("root") + "," + holder("C", x("child")), "root"},
+      {"a root before its own child", x("root", x("own")), "root"},
+      {"depth-first when no root or root's child has it",
+       holder("A", holder("B", x("first")) + "," + holder("B2", x("second"))) + "," + holder("C", holder("D", x("third"))),
+       "first"},
+      {"a root's child before a deeper one in an earlier root",
+       holder("A", holder("B", x("deep"))) + "," + holder("C", x("child")), "child"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string text = R"({"objects": [{"name": "Ref", "components": [{"type": "EngRecorder", "target": {"ref": "X"}}]}, )" +
+                             c.objects + "]}";
+    sy::SceneBuilder b(eng());
+    std::vector<std::unique_ptr<sy::GameObject>> roots;
+    std::vector<std::string> packs;
+    ASSERT_TRUE(b.buildSceneText("names.json", text, roots, packs)) << b.error();
+    ASSERT_TRUE(b.link(false)) << b.error();
+    auto* r = roots.front()->getComponent<EngRecorder>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->target);
+    EXPECT_EQ(r->target->tag(), c.found);
+  }
+}
 
 TEST_F(EngineScene, FieldsTransformsAndReferencesFromTheFile) {
   ASSERT_TRUE(eng().loadSceneNow("Fields"));

@@ -4,8 +4,10 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "engine_support.h"
@@ -112,6 +114,114 @@ TEST_F(JsonFiles, ASettledFileIsTrustedByItsStatusUntilItChanges) {
   EXPECT_EQ(cache.reads(), 2);
   EXPECT_EQ(changed.doc->find("name")->asString(), "Piece2");
   EXPECT_EQ(again.doc->find("name")->asString(), "Piece");  // a holder keeps what it was given
+}
+
+// A course names its pieces through its packs first, and its creation hooks
+// spawn more (the vehicle): one load looks at each file, found or missing,
+// once.
+TEST_F(JsonFiles, ALoadLooksAtEachFileOnceItsSpawnsIncluded) {
+  write("scenes/Packed.json", R"({ "packs": ["Extra"], "objects": [ { "name": "A", "template": "Piece" },
+                                     { "name": "B", "template": "Piece" } ] })");
+  bool spawn = false;
+  int spawned = 0;
+  EngRecorder::spy = [&](EngRecorder& r, const std::string& hook) {
+    if (spawn && hook == "awake" && r.name() == "A" && eng().instantiate("Piece")) ++spawned;
+  };
+  auto loadCost = [&](bool withSpawn) {
+    spawn = withSpawn;
+    const long before = eng().jsonFiles().statCalls();
+    EXPECT_TRUE(eng().loadSceneNow("Packed"));
+    return eng().jsonFiles().statCalls() - before;
+  };
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    const long plain = loadCost(false);
+    EXPECT_GE(plain, 3);  // the scene, the pack's missing candidate, the shared piece
+    EXPECT_EQ(loadCost(true), plain) << "the spawn asks for files this load has looked at";
+    EXPECT_EQ(spawned, load + 1);
+  }
+  // Outside a load every ask looks at the files again.
+  spawn = false;
+  long before = eng().jsonFiles().statCalls();
+  ASSERT_NE(eng().instantiate("Piece"), nullptr);
+  const long one = eng().jsonFiles().statCalls() - before;
+  ASSERT_NE(eng().instantiate("Piece"), nullptr);
+  EXPECT_EQ(eng().jsonFiles().statCalls() - before, 2 * one);
+  EXPECT_GE(one, 2);
+}
+
+// What one load found missing or present is not carried into the next.
+TEST_F(JsonFiles, APackPieceAddedOrRemovedBetweenLoadsIsSeenByTheNextLoad) {
+  write("scenes/Packed.json", R"({ "packs": ["Extra"], "objects": [ { "name": "A", "template": "Piece" } ] })");
+  ASSERT_TRUE(eng().loadSceneNow("Packed"));
+  EXPECT_EQ(label("A"), "aaaa");
+  fs::create_directories(root_ / "packs" / "Extra");
+  write("packs/Extra/Piece.json",
+        R"({ "name": "Piece", "components": [ { "type": "EngRecorder", "label": "pack" } ] })");
+  ASSERT_TRUE(eng().loadSceneNow("Packed"));
+  EXPECT_EQ(label("A"), "pack");
+  fs::remove(root_ / "packs" / "Extra" / "Piece.json");
+  ASSERT_TRUE(eng().loadSceneNow("Packed"));
+  EXPECT_EQ(label("A"), "aaaa");
+}
+
+// A missing file is known missing by the folder above it that exists; any
+// way the file can appear changes that folder. Settled at once here, as a
+// folder last changed long ago would be, and its time set back so that a
+// change within the same clock tick still shows.
+TEST_F(JsonFiles, AFileKnownMissingIsFoundOnceItAppearsHoweverItComes) {
+  const struct {
+    const char* how;
+    std::string folder;  // the nearest folder that exists while the file is missing: pN or pN/pieces
+    std::function<void(const fs::path& root)> make;
+  } ways[] = {
+      {"written into its folder", "p1/pieces",
+       [](const fs::path& r) { std::ofstream(r / "p1/pieces/Piece.json") << R"({"name": "Found"})"; }},
+      {"its folder made, then the file", "p2",
+       [](const fs::path& r) {
+         fs::create_directories(r / "p2/pieces");
+         std::ofstream(r / "p2/pieces/Piece.json") << R"({"name": "Found"})";
+       }},
+      {"its folder replaced by one holding it", "p3/pieces",
+       [](const fs::path& r) {
+         fs::create_directories(r / "new");
+         std::ofstream(r / "new/Piece.json") << R"({"name": "Found"})";
+         fs::remove_all(r / "p3/pieces");
+         fs::rename(r / "new", r / "p3/pieces");
+       }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.how);
+    fs::create_directories(root_ / w.folder);
+    fs::last_write_time(root_ / w.folder, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    const std::string path = (root_ / w.folder.substr(0, 2) / "pieces" / "Piece.json").string();
+    sy::JsonFileCache cache(/*settleNs=*/-3'600'000'000'000LL);
+    EXPECT_TRUE(cache.get(path).missing);
+    const long before = cache.statCalls();
+    EXPECT_TRUE(cache.get(path).missing);
+    EXPECT_EQ(cache.statCalls() - before, 1) << "known by its folder alone";
+    w.make(root_);
+    auto found = cache.get(path);
+    ASSERT_TRUE(found.doc);
+    EXPECT_EQ(found.doc->find("name")->asString(), "Found");
+  }
+}
+
+TEST_F(JsonFiles, ALoadLooksOnceAtAFolderOfMissingPieces) {
+  fs::create_directories(root_ / "packs" / "Extra");
+  fs::last_write_time(root_ / "packs" / "Extra", fs::file_time_type::clock::now() - std::chrono::hours(1));
+  sy::JsonFileCache cache(/*settleNs=*/-3'600'000'000'000LL);
+  auto candidate = [&](int i) { return (root_ / "packs/Extra/pieces").string() + "/P" + std::to_string(i) + ".json"; };
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE(pass);
+    sy::JsonFileCache::Pass onePass(cache);
+    const long before = cache.statCalls();
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(cache.get(candidate(i)).missing);
+    // The first time each candidate and the folders above it; after, the folder once.
+    if (pass > 0) {
+      EXPECT_EQ(cache.statCalls() - before, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -140,7 +140,10 @@ bool finishOpen() {
 // The silent driver after the real one failed with `first`.
 bool openSilent(const std::string& first) {
   SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
-  if (!tryOpen()) {
+  const bool ok = tryOpen();
+  // Only for this open: the next one looks for a real device again.
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  if (!ok) {
     log::warning(std::string("sound is off: ") + SDL_GetError());
     return false;
   }

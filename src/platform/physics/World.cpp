@@ -4,6 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+#include <LinearMath/btPoolAllocator.h>
 #include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
@@ -173,9 +174,14 @@ void World::recreate() {
   filter_.reset();
   broadphase_.reset();
   dispatcher_.reset();
-  config_.reset();
-
-  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  // The configuration (its pools of contact manifolds and pair algorithms and
+  // the algorithm table) is kept from world to world: making it again was a
+  // tenth of a scene load. Its pools are empty once the last body has gone;
+  // should one not be, it is made afresh as before.
+  if (config_ && (config_->getPersistentManifoldPool()->getUsedCount() != 0 ||
+                  config_->getCollisionAlgorithmPool()->getUsedCount() != 0))
+    config_.reset();
+  if (!config_) config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   dispatcher_->setNearCallback(nearCallback);
   broadphase_ = std::make_unique<btDbvtBroadphase>();

@@ -1,0 +1,31 @@
+// Heap blocks taken by loading a course again (a retry, its files parsed
+// already), per object built: a count, so it holds on any machine.
+
+#include "support/AllocCounter.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Engine.h"
+#include "support/CourseFrames.h"
+
+namespace {
+
+// An object, its components and their parts, its lists and its life token
+// come to about nine; the lists are sized once, not grown.
+constexpr double kBudgetPerObject = 9.5;
+
+TEST(SceneLoadAllocations, ARetryTakesFewBlocksPerObject) {
+  ASSERT_TRUE(courseframes::start(STUNTYARD_SOURCE_DIR "/assets", "VelkLevel-10"));
+  sy::Engine& e = sy::Engine::get();
+  ASSERT_TRUE(e.loadSceneNow("VelkLevel-10"));
+  long objects = 0;
+  e.forEachObject([&](sy::GameObject&) { ++objects; });
+  const long before = alloccount::now();
+  ASSERT_TRUE(e.loadSceneNow("VelkLevel-10"));
+  const long blocks = alloccount::now() - before;
+  courseframes::stop();
+  EXPECT_GT(objects, 400);
+  EXPECT_LE(double(blocks), kBudgetPerObject * double(objects)) << double(blocks) / double(objects) << " per object";
+}
+
+}  // namespace
