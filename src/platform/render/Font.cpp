@@ -1,10 +1,14 @@
 #include "platform/render/Font.h"
 #include "platform/render/FontFiles.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <unordered_map>
 
@@ -59,9 +63,36 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
   return out;
 }
 
+// A font file mapped read-only: glyph pictures read a few of its tables
+// and the outlines of the glyphs in use, so most of it never needs memory.
+struct MappedFont {
+  const unsigned char* bytes = nullptr;
+  size_t size = 0;
+  bool map(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<size_t>(st.st_size) <= kMaxFontBytes) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        bytes = static_cast<const unsigned char*>(p);
+        size = static_cast<size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+    return bytes != nullptr;
+  }
+  MappedFont() = default;
+  MappedFont(const MappedFont&) = delete;
+  MappedFont& operator=(const MappedFont&) = delete;
+  ~MappedFont() {
+    if (bytes) ::munmap(const_cast<unsigned char*>(bytes), size);
+  }
+};
+
 struct FontAtlas::Face {
   std::string name;
-  std::vector<unsigned char> data;
+  MappedFont data;
   stbtt_fontinfo info{};
   bool ok = false;
   int index = 0;
@@ -125,15 +156,9 @@ FontAtlas::Face* FontAtlas::face(const std::string& name) {
   auto f = std::make_unique<Face>();
   f->name = file;
   f->index = static_cast<int>(faces_.size());
-  std::error_code ec;
-  auto size = std::filesystem::file_size(file, ec);
-  if (!ec && size > 0 && size <= kMaxFontBytes) {
-    f->data.resize(size);
-    std::ifstream in(file, std::ios::binary);
-    if (in.read(reinterpret_cast<char*>(f->data.data()), static_cast<std::streamsize>(size))) {
-      int offset = stbtt_GetFontOffsetForIndex(f->data.data(), 0);
-      f->ok = offset >= 0 && stbtt_InitFont(&f->info, f->data.data(), offset) != 0;
-    }
+  if (f->data.map(file)) {
+    int offset = stbtt_GetFontOffsetForIndex(f->data.bytes, 0);
+    f->ok = offset >= 0 && stbtt_InitFont(&f->info, f->data.bytes, offset) != 0;
   }
   if (f->ok) {
     int a, d, g;
