@@ -117,7 +117,8 @@ FontAtlas::~FontAtlas() = default;
 void FontAtlas::reset() {
   faces_.clear();
   cache_ = std::make_unique<Cache>();
-  texture_ = std::make_shared<Texture>(Image::coverage(kAtlasSize, kAtlasSize), "font atlas");
+  size_ = kFirstAtlasSize;
+  texture_ = std::make_shared<Texture>(Image::coverage(size_, size_), "font atlas");
   shelfX_ = shelfY_ = kPad;
   shelfH_ = 0;
 }
@@ -127,7 +128,14 @@ void FontAtlas::clearGlyphs() {
   cache_->glyphs.clear();
   cache_->pictured.clear();
   Image& im = texture_->editImage();
-  std::fill(im.rgba.begin(), im.rgba.end(), uint8_t{0});
+  // Menus and courses fit in the first size; the atlas grows before it
+  // starts over.
+  if (size_ < kAtlasSize) {
+    size_ *= 2;
+    im = Image::coverage(size_, size_);
+  } else {
+    std::fill(im.rgba.begin(), im.rgba.end(), uint8_t{0});
+  }
   shelfX_ = shelfY_ = kPad;
   shelfH_ = 0;
 }
@@ -176,13 +184,13 @@ FontAtlas::Face* FontAtlas::face(const std::string& name) {
 }
 
 bool FontAtlas::place(int w, int h, int& x, int& y) {
-  if (w + 2 * kPad > kAtlasSize || h + 2 * kPad > kAtlasSize) return false;
-  if (shelfX_ + w + kPad > kAtlasSize) {
+  if (w + 2 * kPad > size_ || h + 2 * kPad > size_) return false;
+  if (shelfX_ + w + kPad > size_) {
     shelfY_ += shelfH_ + kPad;
     shelfX_ = kPad;
     shelfH_ = 0;
   }
-  if (shelfY_ + h + kPad > kAtlasSize) return false;
+  if (shelfY_ + h + kPad > size_) return false;
   x = shelfX_;
   y = shelfY_;
   shelfX_ += w + kPad;
@@ -219,8 +227,8 @@ const FontAtlas::Glyph* FontAtlas::glyph(Face& f, int px, uint32_t cp, bool with
       stbtt_MakeCodepointBitmap(&f.info, cover.data(), w, h, w, scale, scale, static_cast<int>(cp));
       Image& im = texture_->editImage();
       for (int r = 0; r < h; ++r)
-        std::copy_n(&cover[static_cast<size_t>(r) * w], w, &im.rgba[(static_cast<size_t>(y) + r) * kAtlasSize + x]);
-      const float s = 1.0f / kAtlasSize;
+        std::copy_n(&cover[static_cast<size_t>(r) * w], w, &im.rgba[(static_cast<size_t>(y) + r) * size_ + x]);
+      const float s = 1.0f / static_cast<float>(size_);
       g.u0 = x * s;
       g.v0 = y * s;
       g.u1 = (x + w) * s;
