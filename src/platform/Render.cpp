@@ -197,12 +197,9 @@ void drawWorld(State& s, Camera& cam, const SceneView& view, const RenderSetting
   gl::Viewport(0, 0, ww, wh);
   Color bg = cam.backgroundColor;
   gl::ClearColor(bg.r, bg.g, bg.b, 1);
-  if (scaled) {
-    gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(0, 0, ww, wh);
-  }
+  // The whole target, not just the corner in use: a software GL clears
+  // whole tiles cheaply, but a clipped clear is a draw with programs of its own.
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  gl::Disable(GL_SCISSOR_TEST);
   s.stats.worldWidth = ww;
   s.stats.worldHeight = wh;
 
