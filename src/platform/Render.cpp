@@ -120,6 +120,11 @@ int Render::shadowMapSize() {
 
 bool Render::softwareRenderer() { return st().profile.software; }
 
+bool Render::wantsFrameTarget() {
+  const State& s = st();
+  return !s.ready || !s.profile.frameInWindow || s.sceneTargetBroken;
+}
+
 void Render::setRenderScale(float scale) {
   State& s = st();
   s.requestedScale = scale == kAutomaticScale ? kAutomaticScale : std::clamp(scale, 0.25f, 1.0f);
@@ -183,19 +188,18 @@ void drawWorld(State& s, Camera& cam, const SceneView& view, const RenderSetting
   if (scale < 1.0f) {
     ww = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * scale)));
     wh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * scale)));
-    scaled = (ww < w || wh < h) && ensureSceneTarget(static_cast<GLuint>(target), w, h);
   }
+  // The window's own buffer has no depth: the world goes through its target then.
+  if (ww < w || wh < h || (target == 0 && s.profile.frameInWindow))
+    scaled = ensureSceneTarget(static_cast<GLuint>(target), w, h);
   if (!scaled) ww = w, wh = h;
   gl::BindFramebuffer(GL_FRAMEBUFFER, scaled ? s.sceneFbo : static_cast<GLuint>(target));
   gl::Viewport(0, 0, ww, wh);
   Color bg = cam.backgroundColor;
   gl::ClearColor(bg.r, bg.g, bg.b, 1);
-  if (scaled) {
-    gl::Enable(GL_SCISSOR_TEST);
-    gl::Scissor(0, 0, ww, wh);
-  }
+  // The whole target, not just the corner in use: a software GL clears
+  // whole tiles cheaply, but a clipped clear is a draw with programs of its own.
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  gl::Disable(GL_SCISSOR_TEST);
   s.stats.worldWidth = ww;
   s.stats.worldHeight = wh;
 

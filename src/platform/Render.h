@@ -141,6 +141,9 @@ class Render {
   static float renderScale();
   // From the GL's renderer name at init: a CPU rasteriser such as llvmpipe.
   static bool softwareRenderer();
+  // Whether the window should give the frame a target of its own (with the
+  // depth the world is drawn with) rather than its own buffer.
+  static bool wantsFrameTarget();
 };
 
 }  // namespace sy

@@ -34,7 +34,9 @@ struct WindowState {
   bool fullscreen = false;
   bool vsync = false;
   bool quit = false;
-  // The frame is drawn here and copied to the window on present.
+  // The frame is drawn here and copied to the window on present, unless
+  // the renderer draws it straight into the window's buffer (software GL):
+  // then fbo is 0 and only the size is kept.
   GLuint fbo = 0, colour = 0, depth = 0;
   int fboW = 0, fboH = 0;
   std::vector<std::string> pendingShots;
@@ -172,8 +174,16 @@ int fingerId(SDL_FingerID f, bool create) {
 
 // ---------------------------------------------------------------- frame target
 
+void freeTarget();
+
 void ensureTarget(int w, int h) {
   WindowState& s = ws();
+  if (!Render::wantsFrameTarget()) {
+    freeTarget();
+    s.fboW = w;
+    s.fboH = h;
+    return;
+  }
   if (s.fbo && s.fboW == w && s.fboH == h) return;
   if (!s.fbo) {
     gl::GenFramebuffers(1, &s.fbo);
@@ -209,11 +219,11 @@ void syncSize() {
 
 bool readTarget(std::vector<unsigned char>& rgba, int& w, int& h) {
   WindowState& s = ws();
-  if (!s.fbo) return false;
+  if (!s.window || s.fboW <= 0 || s.fboH <= 0) return false;
   w = s.fboW;
   h = s.fboH;
   std::vector<unsigned char> raw(static_cast<size_t>(w) * h * 4);
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);  // 0: the window's back buffer
   gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
   // GL's rows start at the bottom; pictures start at the top. The window is opaque.
@@ -478,9 +488,11 @@ void Window::present() {
 
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(s.window, &dw, &dh);
-  gl::BindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
-  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl::BlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (s.fbo) {
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, s.fbo);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BlitFramebuffer(0, 0, s.fboW, s.fboH, 0, 0, dw, dh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   SDL_GL_SwapWindow(s.window);
   gl::BindFramebuffer(GL_FRAMEBUFFER, s.fbo);
   if (!s.presented) {

@@ -26,6 +26,7 @@ TEST_P(RendererNames, SoftwareRasterisersGetTheCheapPathAndGpusTheFullOne) {
   EXPECT_EQ(p.software, c.software);
   EXPECT_EQ(p.dynamicResolution, c.software);
   EXPECT_EQ(p.groupDrawsByMaterial, c.software);
+  EXPECT_EQ(p.frameInWindow, c.software);
   EXPECT_EQ(p.softShadows, !c.software);
   EXPECT_EQ(p.shadowDepth16, c.software);
   EXPECT_EQ(p.shadowMapSize, c.software ? 1024 : 2048);

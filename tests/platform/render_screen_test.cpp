@@ -276,6 +276,9 @@ TEST(FontLayout, UnknownFontFallsBackWithOneWarning) {
 TEST(FontLayout, GlyphsSurviveTheAtlasStartingOver) {
   auto& atlas = sy::render::FontAtlas::get();
   atlas.reset();
+  sy::render::TextLayout small;
+  atlas.layout("DejaVuSans", 20, "Loading...", 0, 1, small);
+  EXPECT_EQ(atlas.texture()->width(), sy::render::FontAtlas::kFirstAtlasSize) << "small until it fills";
   // Big glyphs of many letters fill a 1024 x 1024 atlas several times over.
   std::string letters;
   for (char c = 'A'; c <= 'Z'; ++c) letters += c;
@@ -283,6 +286,7 @@ TEST(FontLayout, GlyphsSurviveTheAtlasStartingOver) {
   sy::render::TextLayout l;
   for (int size = 100; size <= 250; size += 10) atlas.layout("DejaVuSans-Bold", size, letters, 0, 1, l);
   atlas.layout("DejaVuSans", 240, "Wg", 0, 1, l);
+  EXPECT_EQ(atlas.texture()->width(), sy::render::FontAtlas::kAtlasSize) << "grown once, then started over";
   ASSERT_EQ(l.quads.size(), 2u);
   const sy::Image& im = atlas.texture()->image();
   for (const auto& q : l.quads) {

@@ -119,7 +119,11 @@ void buildFonts() {
     if (!owned) IM_FREE(data);
   }
   if (f.baked.find(kDefaultFamily) == f.baked.end()) f.fallback = atlas->AddFontDefault();
+  // Only as tall as the glyphs need: GL takes any height, and the rounding
+  // up to a power of two would hold up to a megabyte of nothing.
+  atlas->Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
   atlas->Build();
+  log::debug("GUI font atlas " + std::to_string(atlas->TexWidth) + " x " + std::to_string(atlas->TexHeight));
   f.dirty = false;
 }
 

@@ -1,10 +1,14 @@
 #include "platform/render/Font.h"
 #include "platform/render/FontFiles.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <unordered_map>
 
@@ -59,9 +63,36 @@ std::vector<uint32_t> decodeUtf8(const std::string& s) {
   return out;
 }
 
+// A font file mapped read-only: glyph pictures read a few of its tables
+// and the outlines of the glyphs in use, so most of it never needs memory.
+struct MappedFont {
+  const unsigned char* bytes = nullptr;
+  size_t size = 0;
+  bool map(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && static_cast<size_t>(st.st_size) <= kMaxFontBytes) {
+      void* p = ::mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        bytes = static_cast<const unsigned char*>(p);
+        size = static_cast<size_t>(st.st_size);
+      }
+    }
+    ::close(fd);
+    return bytes != nullptr;
+  }
+  MappedFont() = default;
+  MappedFont(const MappedFont&) = delete;
+  MappedFont& operator=(const MappedFont&) = delete;
+  ~MappedFont() {
+    if (bytes) ::munmap(const_cast<unsigned char*>(bytes), size);
+  }
+};
+
 struct FontAtlas::Face {
   std::string name;
-  std::vector<unsigned char> data;
+  MappedFont data;
   stbtt_fontinfo info{};
   bool ok = false;
   int index = 0;
@@ -86,7 +117,8 @@ FontAtlas::~FontAtlas() = default;
 void FontAtlas::reset() {
   faces_.clear();
   cache_ = std::make_unique<Cache>();
-  texture_ = std::make_shared<Texture>(Image::coverage(kAtlasSize, kAtlasSize), "font atlas");
+  size_ = kFirstAtlasSize;
+  texture_ = std::make_shared<Texture>(Image::coverage(size_, size_), "font atlas");
   shelfX_ = shelfY_ = kPad;
   shelfH_ = 0;
 }
@@ -96,7 +128,14 @@ void FontAtlas::clearGlyphs() {
   cache_->glyphs.clear();
   cache_->pictured.clear();
   Image& im = texture_->editImage();
-  std::fill(im.rgba.begin(), im.rgba.end(), uint8_t{0});
+  // Menus and courses fit in the first size; the atlas grows before it
+  // starts over.
+  if (size_ < kAtlasSize) {
+    size_ *= 2;
+    im = Image::coverage(size_, size_);
+  } else {
+    std::fill(im.rgba.begin(), im.rgba.end(), uint8_t{0});
+  }
   shelfX_ = shelfY_ = kPad;
   shelfH_ = 0;
 }
@@ -125,15 +164,9 @@ FontAtlas::Face* FontAtlas::face(const std::string& name) {
   auto f = std::make_unique<Face>();
   f->name = file;
   f->index = static_cast<int>(faces_.size());
-  std::error_code ec;
-  auto size = std::filesystem::file_size(file, ec);
-  if (!ec && size > 0 && size <= kMaxFontBytes) {
-    f->data.resize(size);
-    std::ifstream in(file, std::ios::binary);
-    if (in.read(reinterpret_cast<char*>(f->data.data()), static_cast<std::streamsize>(size))) {
-      int offset = stbtt_GetFontOffsetForIndex(f->data.data(), 0);
-      f->ok = offset >= 0 && stbtt_InitFont(&f->info, f->data.data(), offset) != 0;
-    }
+  if (f->data.map(file)) {
+    int offset = stbtt_GetFontOffsetForIndex(f->data.bytes, 0);
+    f->ok = offset >= 0 && stbtt_InitFont(&f->info, f->data.bytes, offset) != 0;
   }
   if (f->ok) {
     int a, d, g;
@@ -151,13 +184,13 @@ FontAtlas::Face* FontAtlas::face(const std::string& name) {
 }
 
 bool FontAtlas::place(int w, int h, int& x, int& y) {
-  if (w + 2 * kPad > kAtlasSize || h + 2 * kPad > kAtlasSize) return false;
-  if (shelfX_ + w + kPad > kAtlasSize) {
+  if (w + 2 * kPad > size_ || h + 2 * kPad > size_) return false;
+  if (shelfX_ + w + kPad > size_) {
     shelfY_ += shelfH_ + kPad;
     shelfX_ = kPad;
     shelfH_ = 0;
   }
-  if (shelfY_ + h + kPad > kAtlasSize) return false;
+  if (shelfY_ + h + kPad > size_) return false;
   x = shelfX_;
   y = shelfY_;
   shelfX_ += w + kPad;
@@ -194,8 +227,8 @@ const FontAtlas::Glyph* FontAtlas::glyph(Face& f, int px, uint32_t cp, bool with
       stbtt_MakeCodepointBitmap(&f.info, cover.data(), w, h, w, scale, scale, static_cast<int>(cp));
       Image& im = texture_->editImage();
       for (int r = 0; r < h; ++r)
-        std::copy_n(&cover[static_cast<size_t>(r) * w], w, &im.rgba[(static_cast<size_t>(y) + r) * kAtlasSize + x]);
-      const float s = 1.0f / kAtlasSize;
+        std::copy_n(&cover[static_cast<size_t>(r) * w], w, &im.rgba[(static_cast<size_t>(y) + r) * size_ + x]);
+      const float s = 1.0f / static_cast<float>(size_);
       g.u0 = x * s;
       g.v0 = y * s;
       g.u1 = (x + w) * s;

@@ -2,8 +2,9 @@
 // Text layout and glyph pictures from DejaVu TrueType fonts (stb_truetype).
 // One atlas picture holds the glyphs of every font and size in use: a
 // coverage picture (one byte a pixel, drawn as white with that alpha), so the
-// screen pass draws text with the same shader as pictures. Glyphs are added as texts need them; a full atlas
-// starts over (texts of that one frame may flicker).
+// screen pass draws text with the same shader as pictures. Glyphs are added
+// as texts need them; a full atlas grows once (512 to 1024 texels square),
+// then starts over (texts of that one frame may flicker).
 //
 // Works without GL: screen texts measure themselves headless too.
 
@@ -46,7 +47,8 @@ class FontAtlas {
   // Path of the font file a name resolves to ("" when there is none at all).
   std::string fontFile(const std::string& name);
 
-  static constexpr int kAtlasSize = 1024;
+  static constexpr int kFirstAtlasSize = 512;
+  static constexpr int kAtlasSize = 1024;  // the most it grows to
 
  private:
   FontAtlas();
@@ -65,6 +67,7 @@ class FontAtlas {
 
   std::vector<std::unique_ptr<Face>> faces_;
   TextureRef texture_;
+  int size_ = kFirstAtlasSize;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
   int generation_ = 0;  // bumps whenever the atlas starts over
   struct Cache;

@@ -85,9 +85,6 @@ namespace sy::gl {
   X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                             \
   X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)                       \
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                               \
-  X(PFNGLFENCESYNCPROC, FenceSync)                                           \
-  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                                 \
-  X(PFNGLDELETESYNCPROC, DeleteSync)                                         \
   X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv)
 
 #define SY_GL_DECLARE(type, name) extern type name;

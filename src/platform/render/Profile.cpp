@@ -24,6 +24,7 @@ Profile profileFor(const std::string& glRenderer) {
     p.shadowDepth16 = true;
     p.dynamicResolution = true;
     p.groupDrawsByMaterial = true;
+    p.frameInWindow = true;
   }
   return p;
 }

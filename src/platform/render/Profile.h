@@ -16,6 +16,10 @@ struct Profile {
   bool softShadows = true;       // four compares instead of one
   bool dynamicResolution = false;  // when the game asks for the automatic scale
   bool groupDrawsByMaterial = false;  // fewer pixel-state copies held per frame
+  // The frame goes straight into the window's buffer; the world, with the
+  // only depth buffer, through the scene target at any scale (a frame
+  // target of its own would be one more full-size colour and depth).
+  bool frameInWindow = false;
 };
 
 bool isSoftwareRenderer(const std::string& glRenderer);
