@@ -268,7 +268,8 @@ TEST_F(GhostRun, ARunAfterAFallReplaysFromItsSavePoint) {
                               q(dir_ / "line.txt") + " --dump " + q(dir_ / "line.json") + " --log " +
                               q(dir_ / "line.log"));
   ASSERT_EQ(p.code, 0) << p.out;
-  for (const auto& o : testsupport::readJson((dir_ / "line.json").string())["objects"]) EXPECT_NE(o["name"], "Ghost");
+  const auto line = testsupport::readJson((dir_ / "line.json").string());
+  for (const auto& o : line["objects"]) EXPECT_NE(o["name"], "Ghost");
   EXPECT_NE(slurp(dir_ / "line.log").find("started elsewhere"), std::string::npos);
 }
 

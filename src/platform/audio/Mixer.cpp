@@ -7,7 +7,6 @@
 #include <atomic>
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/Log.h"
@@ -39,7 +38,9 @@ struct MixerState {
   uint32_t epoch = 0;  // counts opens, so sources can tell a new device
   // A device being opened on a worker thread: `opened` goes 1 (open) or -1
   // (failed, with `openError`) when it is done.
-  std::thread opener;
+  // An SDL thread, not a std::thread: SDL frees what it keeps per thread
+  // (its error text among it) only for threads of its own.
+  SDL_Thread* opener = nullptr;
   std::atomic<int> opened{0};
   std::string openError;
   int rate = kRate, channels = kChannels;
@@ -154,9 +155,10 @@ bool openSilent(const std::string& first) {
 // Takes over a background open once it is done (or at once with `wait`).
 void settle(bool wait) {
   MixerState& m = ms();
-  if (!m.opener.joinable()) return;
+  if (!m.opener) return;
   if (!wait && m.opened.load(std::memory_order_acquire) == 0) return;
-  m.opener.join();
+  SDL_WaitThread(m.opener, nullptr);
+  m.opener = nullptr;
   const bool ok = m.opened.load(std::memory_order_acquire) > 0 || openSilent(m.openError);
   m.opened.store(0, std::memory_order_relaxed);
   if (ok) finishOpen();
@@ -174,15 +176,19 @@ bool open() {
 
 void openInBackground() {
   MixerState& m = ms();
-  if (m.open || m.opener.joinable()) return;
+  if (m.open || m.opener) return;
   m.openError.clear();
   m.opened.store(0, std::memory_order_relaxed);
-  m.opener = std::thread([&m] {
+  auto run = [](void* state) -> int {
+    MixerState& st = *static_cast<MixerState*>(state);
     const bool ok = tryOpen();
     // SDL's error text is per thread: keep it for the main thread's log.
-    if (!ok) m.openError = SDL_GetError();
-    m.opened.store(ok ? 1 : -1, std::memory_order_release);
-  });
+    if (!ok) st.openError = SDL_GetError();
+    st.opened.store(ok ? 1 : -1, std::memory_order_release);
+    return 0;
+  };
+  m.opener = SDL_CreateThread(run, "sy-sound-open", &m);
+  if (!m.opener) open();  // no thread to be had: open here and now
 }
 
 void close() {
