@@ -88,16 +88,9 @@ bool retry(const std::string& course, const Fields& fields) {
   restore(fields);
   sy::Input::reset();
   sy::Tween::clear();
-  camer::savePoint1 = camer::savePoint2 = false;
-  camer::camDelay = 700;
   e.setClock(sy::Engine::Clock{});
   e.setClock(0, 0);
-  if (!e.loadSceneNow(course)) return false;
-  sy::InputEvent up;
-  up.type = sy::InputEvent::Type::KeyDown;
-  up.name = "up";
-  sy::Input::queue(up);
-  return true;
+  return courseframes::loadDriving(course);
 }
 
 class RetryDeterminism : public ::testing::TestWithParam<const char*> {};

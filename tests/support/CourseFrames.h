@@ -20,6 +20,19 @@ namespace courseframes {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
+// Loads `scene` on the engine as it stands, with the intro skipped and the
+// throttle held.
+inline bool loadDriving(const std::string& scene) {
+  camer::savePoint1 = camer::savePoint2 = false;
+  camer::camDelay = 700;  // past the intro: the camera follows at once
+  if (!sy::Engine::get().loadSceneNow(scene)) return false;
+  sy::InputEvent up;
+  up.type = sy::InputEvent::Type::KeyDown;
+  up.name = "up";
+  sy::Input::queue(up);
+  return true;
+}
+
 // Loads `scene` on a fresh engine with the intro skipped and the throttle
 // held. With `windowed` a window must already be open (drawing and the GUI's
 // renderer come with it).
@@ -33,14 +46,7 @@ inline bool start(const std::string& assetDir, const std::string& scene = "VelkL
   if (!windowed) sy::Screen::setSize(1280, 720);
   sy::Tween::clear();
   app::installServices(windowed);
-  camer::savePoint1 = camer::savePoint2 = false;
-  camer::camDelay = 700;  // past the intro: the camera follows at once
-  if (!e.loadSceneNow(scene)) return false;
-  sy::InputEvent up;
-  up.type = sy::InputEvent::Type::KeyDown;
-  up.name = "up";
-  sy::Input::queue(up);
-  return true;
+  return loadDriving(scene);
 }
 
 inline void stop() {
