@@ -52,7 +52,7 @@ bool SceneBuilder::buildScene(const std::string& file, std::vector<std::unique_p
   JsonFileCache::Result r = engine_.jsonFiles().get(file);
   if (r.unreadable) return fail("cannot read the file");
   if (!r.doc) return fail("malformed: " + r.parseError);
-  return buildSceneDoc(file, *r.doc, roots, packs);
+  return buildSceneDoc(file, *r.doc, roots, packs, planOf(*r.parsed, true));
 }
 
 bool SceneBuilder::buildSceneText(const std::string& file, const std::string& text,
@@ -65,7 +65,8 @@ bool SceneBuilder::buildSceneText(const std::string& file, const std::string& te
 }
 
 bool SceneBuilder::buildSceneDoc(const std::string& file, const Value& doc,
-                                 std::vector<std::unique_ptr<GameObject>>& roots, std::vector<std::string>& packs) {
+                                 std::vector<std::unique_ptr<GameObject>>& roots, std::vector<std::string>& packs,
+                                 const ScenePlan* plan) {
   file_ = file;
   if (!doc.isObject()) return fail("a scene file holds one object with \"objects\"");
   for (const auto& [k, v] : doc.asObject())
@@ -88,8 +89,8 @@ bool SceneBuilder::buildSceneDoc(const std::string& file, const Value& doc,
     std::vector<std::string> saved;
     ~PackSwap() { live = std::move(saved); }
   } swap{engine_.packs_, std::exchange(engine_.packs_, packs_)};
-  for (const auto& spec : objs->asArray()) {
-    auto o = buildObject(spec, Where{}, 0, 0);
+  for (size_t i = 0; i < objs->size(); ++i) {
+    auto o = plan ? buildPlanned(*plan, static_cast<uint32_t>(i), Where{}, 0, 0) : buildObject((*objs)[i], Where{}, 0, 0);
     if (!o) return false;
     builtRoots_.push_back(o.get());
     roots.push_back(std::move(o));
@@ -138,43 +139,27 @@ std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const Whe
     if (!found) return bad("object '" + where.str() + "': no template '" + t.asString() + "'");
     if (r.unreadable) return bad("cannot read template " + path);
     if (!r.doc) return bad("template " + path + " is malformed: " + r.parseError);
-    cached = templates_.emplace(t.asString(), ParsedTemplate{std::move(path), std::move(r.doc)}).first;
+    const ScenePlan* plan = planOf(*r.parsed, false);
+    cached = templates_.emplace(t.asString(), ParsedTemplate{std::move(path), std::move(r.parsed), plan}).first;
   }
-  const std::string& path = cached->second.path;
-  const Value& tspec = *cached->second.spec;
+  // Held by reference: templates met below may add entries, which moves none.
+  const ParsedTemplate& tp = cached->second;
   std::string saved = file_;
-  file_ = path;
-  auto o = buildObject(tspec, Where{}, depth + 1, nesting + 1);
+  file_ = tp.path;
+  auto o = tp.plan ? buildPlanned(*tp.plan, 0, Where{}, depth + 1, nesting + 1)
+                   : buildObject(tp.parsed->doc, Where{}, depth + 1, nesting + 1);
   file_ = saved;
   return o;
 }
 
-bool SceneBuilder::ObjectKeys::take(const std::string& k, const Value& v, const Value*& name) {
-  // The first of repeated members counts, as a lookup by name would find it.
-  auto put = [&](const Value*& slot) {
-    if (!slot) slot = &v;
-    return true;
-  };
-  switch (k.size()) {
-    case 3:
-      return k == "tag" && put(tag);
-    case 4:
-      return k == "name" && put(name);
-    case 5:
-      return (k == "layer" && put(layer)) || (k == "scale" && put(scale));
-    case 6:
-      return k == "active" && put(active);
-    case 7:
-      return k == "comment";
-    case 8:
-      return (k == "position" && put(position)) || (k == "rotation" && put(rotation)) ||
-             (k == "template" && put(templ)) || (k == "children" && put(children)) ||
-             (k == "override" && put(override_));
-    case 10:
-      return (k == "persistent" && put(persistent)) || (k == "components" && put(components));
-    default:
-      return false;
+const ScenePlan* SceneBuilder::planOf(const JsonFileCache::Parsed& p, bool asScene) {
+  if (!p.planned) {
+    p.planned = true;
+    p.plannedAsScene = asScene;
+    p.plan = asScene ? ScenePlan::ofScene(p.doc) : ScenePlan::ofTemplate(p.doc);
   }
+  // A file used both ways (never in the game's own) is built from its values the other way.
+  return p.plannedAsScene == asScene ? p.plan.get() : nullptr;
 }
 
 bool SceneBuilder::applyObjectKeys(GameObject& o, const ObjectKeys& spec, const Where& where) {
@@ -245,11 +230,7 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const W
   // The path is spelled out only for a message: most objects never need it.
   const std::string* name = nameV && nameV->isString() ? &nameV->asString() : &kNoName;
   Where where{&parentWhere, name};
-  if (nesting >= kMaxNesting)
-    return bad("object '" + where.str() + "': objects nest more than " + std::to_string(kMaxNesting) +
-               " deep (children and templates counted)");
-  if (++objectCount_ > kMaxObjects)
-    return bad("object '" + where.str() + "': more than " + std::to_string(kMaxObjects) + " objects in one file");
+  if (!admit(where, nesting)) return nullptr;
   if (unknown) return bad("object '" + where.str() + "': unknown key '" + *unknown + "'");
   if (nameV && !nameV->isString()) return bad("object '" + where.str() + "': \"name\" must be text");
 
@@ -312,13 +293,99 @@ bool SceneBuilder::applyComponent(GameObject& o, const Value& spec, const Where&
     }
     const FieldInfo* f = t->findField(k);
     if (!f) return fail("object '" + where.str() + "': component '" + typeName + "': unknown field '" + k + "'");
-    std::string err;
-    // Named only when an error or a deferred link needs it: most fields never do.
-    current_ = {&where, &typeName, &k};
-    bool ok = f->set(*c, v, this, err);
-    if (!ok) fail(currentWhere() + ": " + err);
-    current_ = {};
-    if (!ok) return false;
+    if (!setField(*c, *f, v, where, typeName, k)) return false;
+  }
+  return true;
+}
+
+bool SceneBuilder::setField(Component& c, const FieldInfo& f, const Value& v, const Where& where,
+                            const std::string& type, const std::string& key) {
+  std::string err;
+  // Named only when an error or a deferred link needs it: most fields never do.
+  current_ = {&where, &type, &key};
+  bool ok = f.set(c, v, this, err);
+  if (!ok) fail(currentWhere() + ": " + err);
+  current_ = {};
+  return ok;
+}
+
+bool SceneBuilder::admit(const Where& where, int nesting) {
+  if (nesting >= kMaxNesting)
+    return fail("object '" + where.str() + "': objects nest more than " + std::to_string(kMaxNesting) +
+                " deep (children and templates counted)");
+  if (++objectCount_ > kMaxObjects)
+    return fail("object '" + where.str() + "': more than " + std::to_string(kMaxObjects) + " objects in one file");
+  return true;
+}
+
+// The same steps as buildObject in the same order, from a plan: what the plan
+// settled (members, types, fields, poses) is not looked at again.
+std::unique_ptr<GameObject> SceneBuilder::buildPlanned(const ScenePlan& plan, uint32_t index, const Where& parentWhere,
+                                                       int depth, int nesting) {
+  const ScenePlan::Object& p = plan.object(index);
+  static const std::string kNoName;
+  const std::string* name = p.name ? p.name : &kNoName;
+  Where where{&parentWhere, name};
+  if (!admit(where, nesting)) return nullptr;
+  std::unique_ptr<GameObject> o;
+  if (p.templ) {
+    o = fromTemplate(*p.templ, where, depth, nesting);
+    if (!o) return nullptr;
+    if (!p.name) where.name = name = &o->name_;
+  } else {
+    o.reset(new GameObject());
+    o->id_ = engine_.nextId();
+  }
+  if (name != &o->name_) o->name_ = *name;
+  if (!applyPlannedKeys(*o, plan, p, where)) return nullptr;
+  if (p.childCount) {
+    o->children_.reserve(o->children_.size() + p.childCount);
+    for (uint32_t i = 0; i < p.childCount; ++i) {
+      auto child = buildPlanned(plan, p.firstChild + i, where, depth, nesting + 1);
+      if (!child) return nullptr;
+      child->parent_ = o.get();
+      o->children_.push_back(std::move(child));
+    }
+  }
+  if (p.override_ && !applyOverrides(*o, *p.override_, where)) return nullptr;
+  return o;
+}
+
+bool SceneBuilder::applyPlannedKeys(GameObject& o, const ScenePlan& plan, const ScenePlan::Object& p,
+                                    const Where& where) {
+  if (p.tag) o.tag_ = *p.tag;
+  if (p.layer) {
+    int l = layerIndex(*p.layer);
+    if (l < 0) return fail("object '" + where.str() + "': no room for layer '" + *p.layer + "'");
+    o.layer_ = l;
+  }
+  if (p.active >= 0) o.activeSelf_ = p.active > 0;
+  if (p.persistent >= 0) o.persistent_ = p.persistent > 0;
+  if (p.hasPosition) o.transform_.localPosition_ = p.position;
+  if (p.hasRotation) o.transform_.localRotation_ = p.rotation;
+  if (p.hasScale) o.transform_.localScale_ = p.scale;
+  if (p.componentCount) {
+    o.components_.reserve(o.components_.size() + p.componentCount);
+    for (uint32_t i = 0; i < p.componentCount; ++i)
+      if (!applyPlannedComponent(o, plan, plan.component(p.firstComponent + i), where)) return false;
+  }
+  return true;
+}
+
+bool SceneBuilder::applyPlannedComponent(GameObject& o, const ScenePlan& plan, const ScenePlan::Component& spec,
+                                         const Where& where) {
+  if (spec.body && ++bodyCount_ > kMaxBodies)
+    return fail("object '" + where.str() + "': more than " + std::to_string(kMaxBodies) + " rigid bodies in one file");
+  std::unique_ptr<Component> made = spec.type->create();
+  made->owner_ = &o;
+  Component* c = made.get();
+  o.components_.push_back(std::move(made));
+  for (uint32_t i = 0; i < spec.fieldCount; ++i) {
+    const ScenePlan::Field& f = plan.field(spec.firstField + i);
+    if (!f.info)
+      c->enabled_ = f.value->asBool();
+    else if (!setField(*c, *f.info, *f.value, where, *spec.typeName, *f.key))
+      return false;
   }
   return true;
 }
