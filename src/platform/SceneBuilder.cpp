@@ -152,7 +152,8 @@ std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const Whe
   return o;
 }
 
-const ScenePlan* SceneBuilder::planOf(const JsonFileCache::Parsed& p, bool asScene) {
+const ScenePlan* SceneBuilder::planOf(const JsonFileCache::Parsed& p, bool asScene) const {
+  if (!usePlans_) return nullptr;
   if (!p.planned) {
     p.planned = true;
     p.plannedAsScene = asScene;

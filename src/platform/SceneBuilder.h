@@ -42,6 +42,9 @@ class SceneBuilder : public LoadContext {
   // only among the objects that survive a scene load.
   bool link(bool liveFallback);
   const std::string& error() const { return error_; }
+  // Off: every file is built from its values, never from its plan (the two
+  // ways must build the same; tests compare them).
+  void usePlans(bool on) { usePlans_ = on; }
 
   GameObject* resolve(const std::string& path) override;
   void defer(std::function<bool(std::string& error)> link) override;
@@ -66,7 +69,7 @@ class SceneBuilder : public LoadContext {
                                            int nesting);
   std::unique_ptr<GameObject> fromTemplate(const Value& t, const Where& where, int depth, int nesting);
   // The plan of a parsed file, made on its first use as a scene or a template.
-  static const ScenePlan* planOf(const JsonFileCache::Parsed& p, bool asScene);
+  const ScenePlan* planOf(const JsonFileCache::Parsed& p, bool asScene) const;
   bool admit(const Where& where, int nesting);
   bool applyObjectKeys(GameObject& o, const ObjectKeys& spec, const Where& where);
   bool applyPlannedKeys(GameObject& o, const ScenePlan& plan, const ScenePlan::Object& spec, const Where& where);
@@ -88,6 +91,7 @@ class SceneBuilder : public LoadContext {
   } current_;
   std::string currentWhere() const;
   bool liveFallback_ = false;
+  bool usePlans_ = true;
   std::vector<GameObject*> builtRoots_;
   std::vector<Deferred> deferred_;
   std::vector<std::string> packs_;

@@ -4,6 +4,12 @@
 
 namespace sy {
 
+namespace {
+long gMade = 0;
+}  // namespace
+
+long ScenePlan::made() { return gMade; }
+
 bool ScenePlan::Keys::take(const std::string& k, const Value& v, const Value*& name) {
   // The first of repeated members counts, as a lookup by name would find it.
   auto put = [&](const Value*& slot) {
@@ -40,6 +46,7 @@ std::unique_ptr<ScenePlan> ScenePlan::ofScene(const Value& doc) {
   p->objects_.resize(p->tops_);
   for (uint32_t i = 0; i < p->tops_; ++i)
     if (!p->plan((*objs)[i], i)) return nullptr;
+  ++gMade;
   return p;
 }
 
@@ -48,6 +55,7 @@ std::unique_ptr<ScenePlan> ScenePlan::ofTemplate(const Value& doc) {
   p->tops_ = 1;
   p->objects_.resize(1);
   if (!p->plan(doc, 0)) return nullptr;
+  ++gMade;
   return p;
 }
 

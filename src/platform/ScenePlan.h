@@ -68,6 +68,7 @@ class ScenePlan {
   static std::unique_ptr<ScenePlan> ofTemplate(const Value& doc);
 
   uint32_t tops() const { return tops_; }
+  static long made();  // plans made since the start
   const Object& object(uint32_t i) const { return objects_[i]; }
   const Component& component(uint32_t i) const { return components_[i]; }
   const Field& field(uint32_t i) const { return fields_[i]; }
