@@ -277,6 +277,17 @@ void GameObject::takeMoved(std::vector<GameObject*>& out) {
   for (GameObject* o : out) o->movedListed_ = false;
 }
 
+namespace {
+uint64_t gNameVersion = 1;
+}  // namespace
+
+void GameObject::setName(std::string n) {
+  name_ = std::move(n);
+  ++gNameVersion;
+}
+
+uint64_t GameObject::nameVersion() { return gNameVersion; }
+
 void GameObject::setLayer(int layer) { layer_ = (layer >= 0 && layer < 32) ? layer : 0; }
 
 bool GameObject::isPersistent() const {

@@ -131,7 +131,9 @@ class GameObject final : public Lifetime {
   ~GameObject();
 
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  void setName(std::string n);
+  // Bumped by every setName: the engine's lookup by name goes by it.
+  static uint64_t nameVersion();
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) { tag_ = std::move(t); }
   bool compareTag(const std::string& t) const { return tag_ == t; }
