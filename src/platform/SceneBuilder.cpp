@@ -385,6 +385,8 @@ bool SceneBuilder::applyPlannedComponent(GameObject& o, const ScenePlan& plan, c
     const ScenePlan::Field& f = plan.field(spec.firstField + i);
     if (!f.info)
       c->enabled_ = f.value->asBool();
+    else if (f.ready)
+      f.info->put(*c, f.read);
     else if (!setField(*c, *f.info, *f.value, where, *spec.typeName, *f.key))
       return false;
   }

@@ -137,11 +137,15 @@ bool ScenePlan::planComponent(const Value& spec, Component& c) {
   c.firstField = static_cast<uint32_t>(fields_.size());
   for (const auto& [k, v] : spec.asObject()) {
     if (k == "type" || k == "path" || k == "comment") continue;
-    Field f{nullptr, &k, &v};
+    Field f;
+    f.key = &k;
+    f.value = &v;
     if (k == "enabled") {
       if (!v.isBool()) return false;
     } else if (!(f.info = t->findField(k))) {
       return false;
+    } else if (f.info->read) {
+      f.ready = f.info->read(v, f.read);
     }
     fields_.push_back(f);
   }

@@ -19,12 +19,10 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/TypeInfo.h"
 #include "platform/Value.h"
 
 namespace sy {
-
-struct TypeInfo;
-struct FieldInfo;
 
 class ScenePlan {
  public:
@@ -41,6 +39,8 @@ class ScenePlan {
     const FieldInfo* info = nullptr;  // null for "enabled"
     const std::string* key = nullptr;
     const Value* value = nullptr;
+    bool ready = false;  // read once into `read`; else set from `value` at each build
+    FieldValue read;
   };
   struct Component {
     const TypeInfo* type = nullptr;

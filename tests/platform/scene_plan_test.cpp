@@ -126,6 +126,10 @@ TEST_F(ScenePlanErrors, ARefusedFileGivesTheSameErrorWithOrWithoutItsPlan) {
        "object 'A': component 'EngRecorder': field 'count': expected integer, got text"},
       {R"({"name": "A", "components": [{"type": "EngRecorder", "target": {"ref": "Nowhere"}}]})",
        "object 'A': component 'EngRecorder': field 'target': no object 'Nowhere'"},
+      {R"({"name": "A", "components": [{"type": "Camera", "fieldOfView": 180}]})",
+       "object 'A': component 'Camera': field 'fieldOfView': number 180 is outside 0.1 to 179.9"},
+      {R"({"name": "A", "components": [{"type": "Camera", "fieldOfView": 60, "depth": true}]})",
+       "object 'A': component 'Camera': field 'depth': expected number, got boolean"},
       {R"({"name": "A", "template": "Nope"})", "object 'A': no template 'Nope'"},
       {R"({"name": "A", "template": "../x"})", "object 'A': template name '../x' leaves the asset folder"},
             // Named in the template's own file, by its path there.
