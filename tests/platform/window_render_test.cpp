@@ -580,6 +580,10 @@ TEST_F(WindowRender, PicturesThatCanBeMadeAgainLetGoOfTheirPixelsAndComeBackForA
     SCOPED_TRACE(name);
     sy::TextureRef t = sy::Textures::get(name);
     ASSERT_TRUE(t);
+    // An earlier test in this process may have drawn it already.
+    if (t->pixelsReleased()) {
+      ASSERT_TRUE(t->restorePixels());
+    }
     const sy::Image want = t->image();
     const int w = std::min(want.width, 1280), h = std::min(want.height, 720);
     auto* img = e.createObject("Picture")->addComponent<sy::ScreenImage>();
