@@ -485,6 +485,8 @@ class Physics {
     int pairs = 0;
     int contacts = 0;
     int awakeBodies = 0;
+    int manifolds = 0;     // contact manifolds held, touching or not
+    int manifoldRoom = 0;  // how many the world keeps ready; more come from the heap
   };
   static Work work();
   // Steps taken since install().

@@ -266,7 +266,13 @@ void Render::drawFrame() {
   gl::Disable(GL_CULL_FACE);
   gl::BindSampler(0, 0);
   gl::UseProgram(0);
+  if (const std::string& scene = Engine::get().sceneName(); scene != s.drawnScene) {
+    s.drawnScene = scene;
+    s.sceneStartFrame = s.frame;
+  }
+  if (s.frame - s.sceneStartFrame <= 2) dropUnheldTextures(s.sceneStartFrame);
   if (s.frame % 120 == 0) sweep();
+  s.stats.texturesHeld = static_cast<int>(s.textures.size());
   for (const Program& p : s.meshVariants) s.stats.meshPrograms += p.id != 0;
 }
 

@@ -103,6 +103,8 @@ struct RenderStats {
   long trianglesDrawn = 0;
   // Pixels the 3D world was drawn at (the window's size times the render scale).
   int worldWidth = 0, worldHeight = 0;
+  // Pictures with a GL copy after the frame.
+  int texturesHeld = 0;
 };
 
 class Render {

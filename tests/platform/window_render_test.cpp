@@ -2,11 +2,13 @@
 // SDL's offscreen driver, so no X server is needed).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/Camera.h"
 #include "platform/Effects.h"
@@ -580,6 +582,10 @@ TEST_F(WindowRender, PicturesThatCanBeMadeAgainLetGoOfTheirPixelsAndComeBackForA
     SCOPED_TRACE(name);
     sy::TextureRef t = sy::Textures::get(name);
     ASSERT_TRUE(t);
+    // An earlier test in this process may have drawn it already.
+    if (t->pixelsReleased()) {
+      ASSERT_TRUE(t->restorePixels());
+    }
     const sy::Image want = t->image();
     const int w = std::min(want.width, 1280), h = std::min(want.height, 720);
     auto* img = e.createObject("Picture")->addComponent<sy::ScreenImage>();
@@ -632,6 +638,54 @@ TEST_F(WindowRender, PicturesThatCanBeMadeAgainLetGoOfTheirPixelsAndComeBackForA
   EXPECT_TRUE(near(grab().at(104, 104), Color(0, 1, 0)));
   EXPECT_FALSE(own->pixelsReleased());
   EXPECT_EQ(own->image().rgba.size(), 8u * 8u * 4u);
+}
+
+// The start-up screen's full-window picture is held by the picture cache
+// alone once the menu is up: its GL copy goes then, while a picture the new
+// scene still shows, or one the GUI draws by name within a scene, stays.
+TEST_F(WindowRender, APictureOnlyTheLastSceneShowedLetsGoOfItsGlCopy) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("sy_render_scenes_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "scenes");
+  fs::create_directory_symlink(fs::path(STUNTYARD_ASSET_DIR) / "art", root / "art");
+  auto scene = [&](const char* name, const std::string& images) {
+    std::ofstream(root / "scenes" / (std::string(name) + ".json")) << "{ \"objects\": [ " << images << " ] }";
+  };
+  auto image = [](const char* name, const char* texture, const char* inset) {
+    return std::string("{ \"name\": \"") + name + "\", \"scale\": [0, 0, 1], \"components\": [ { \"type\": " +
+           "\"ScreenImage\", \"texture\": \"" + texture + "\", \"pixelInset\": [" + inset + "] } ] }";
+  };
+  scene("Splash", image("Splash", "menu/loading", "0, 0, 1280, 720") + ", " + image("Lock", "menu/lock", "0, 0, 64, 64"));
+  scene("Next", image("Lock", "menu/lock", "0, 0, 64, 64"));
+  Engine& e = Engine::get();
+  e.setAssetRoot(root.string());
+  ASSERT_TRUE(e.loadSceneNow("Splash"));
+  frame();
+  const int withSplash = sy::Render::lastStats().texturesHeld;
+  const sy::TextureRef lock = sy::Textures::get("menu/lock");
+  ASSERT_TRUE(e.loadSceneNow("Next"));
+  for (int i = 0; i < 3; ++i) frame();
+  EXPECT_EQ(sy::Render::lastStats().texturesHeld, withSplash - 1) << "the splash picture's copy went, the lock's stayed";
+  // A picture the GUI asks for by name, shown and then hidden within a scene.
+  EXPECT_NE(sy::Render::textureId("menu/title"), 0u);
+  for (int i = 0; i < 5; ++i) frame();
+  EXPECT_EQ(sy::Render::lastStats().texturesHeld, withSplash) << "kept while its scene lasts";
+  // Back again: uploaded anew from its file, drawn as before.
+  ASSERT_TRUE(e.loadSceneNow("Splash"));
+  frame();
+  const sy::TextureRef splash = sy::Textures::get("menu/loading");
+  ASSERT_TRUE(splash->restorePixels());
+  const Frame f = grab();
+  int wrong = 0;
+  for (int y = 101; y < 719; y += 37)
+    for (int x = 101; x < 1279; x += 41) {
+      const Color texel = splash->image().pixel(x, splash->image().height - 1 - y);
+      wrong += !near(f.at(x, y), Color(texel.r * texel.a, texel.g * texel.a, texel.b * texel.a), 3.0f / 255.0f);
+    }
+  EXPECT_EQ(wrong, 0);
+  e.setAssetRoot(STUNTYARD_ASSET_DIR);
+  fs::remove_all(root);
 }
 
 TEST_F(WindowRender, WithoutACameraOnlyTheScreenLayerIsDrawn) {

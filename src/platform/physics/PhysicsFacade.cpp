@@ -60,6 +60,8 @@ Physics::Work Physics::work() {
   btDiscreteDynamicsWorld* dyn = World::get().dynamics();
   if (!dyn) return w;
   btDispatcher* d = dyn->getDispatcher();
+  w.manifolds = d->getNumManifolds();
+  w.manifoldRoom = World::get().manifoldRoom();
   for (int i = 0; i < d->getNumManifolds(); ++i) {
     int n = d->getManifoldByIndexInternal(i)->getNumContacts();
     if (n > 0) ++w.pairs;

@@ -152,6 +152,60 @@ World& World::get() {
 
 // ------------------------------------------------------------------ set-up
 
+int World::poolSizeFor(size_t bodies) {
+  // A course holds a dozen contact manifolds (and pair algorithms) at most;
+  // tall piles of crates up to about 2.6 per moving body. Four per body, and
+  // room for a few late arrivals, leaves a margin. A pair beyond the pool is
+  // still served, from the heap.
+  size_t want = 4 * bodies + 64;
+  int size = kSmallestPool;
+  while (static_cast<size_t>(size) < want && size < kLargestPool) size *= 2;
+  return size;
+}
+
+void World::makeBulletWorld(int poolSize) {
+  dyn_.reset();
+  solver_.reset();
+  filter_.reset();
+  broadphase_.reset();
+  dispatcher_.reset();
+  // The configuration (its pools of contact manifolds and pair algorithms and
+  // the algorithm table) is kept from world to world while its size fits:
+  // making it again was a tenth of a scene load. Its pools are empty once the
+  // last body has gone; should one not be, it is made afresh as before.
+  if (config_ && (poolSize != poolSize_ || config_->getPersistentManifoldPool()->getUsedCount() != 0 ||
+                  config_->getCollisionAlgorithmPool()->getUsedCount() != 0))
+    config_.reset();
+  if (!config_) {
+    // Bullet's own default is 4096 of each, about 4.5 MB written through at
+    // once, for scenes that use a dozen.
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = poolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = poolSize;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
+    poolSize_ = poolSize;
+  }
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  dispatcher_->setNearCallback(nearCallback);
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  filter_ = std::make_unique<PairFilter>();
+  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dyn_ = std::make_unique<DynWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get(), this);
+  dyn_->setGravity(bt(gravity_));
+  // Static objects keep their bounds until we move them.
+  dyn_->setForceUpdateAllAabbs(false);
+}
+
+void World::fitPools() {
+  poolsFitted_ = true;
+  // Only while Bullet holds nothing yet: then the world can be made again
+  // around pools the size of what is registered.
+  if (!dyn_ || dyn_->getNumCollisionObjects() != 0) return;
+  const int want = poolSizeFor(bodies_.size());
+  if (want != poolSize_) makeBulletWorld(want);
+}
+
 void World::recreate() {
   manifolds_.clear();
   started_.clear();
@@ -169,29 +223,8 @@ void World::recreate() {
   retiredMeshes_.reserve(16);
   pairs_.clear();
   lapsed_.clear();
-  dyn_.reset();
-  solver_.reset();
-  filter_.reset();
-  broadphase_.reset();
-  dispatcher_.reset();
-  // The configuration (its pools of contact manifolds and pair algorithms and
-  // the algorithm table) is kept from world to world: making it again was a
-  // tenth of a scene load. Its pools are empty once the last body has gone;
-  // should one not be, it is made afresh as before.
-  if (config_ && (config_->getPersistentManifoldPool()->getUsedCount() != 0 ||
-                  config_->getCollisionAlgorithmPool()->getUsedCount() != 0))
-    config_.reset();
-  if (!config_) config_ = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-  dispatcher_->setNearCallback(nearCallback);
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
-  filter_ = std::make_unique<PairFilter>();
-  broadphase_->getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dyn_ = std::make_unique<DynWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get(), this);
-  dyn_->setGravity(bt(gravity_));
-  // Static objects keep their bounds until we move them.
-  dyn_->setForceUpdateAllAabbs(false);
+  makeBulletWorld(poolSize_ > 0 ? poolSize_ : kSmallestPool);
+  poolsFitted_ = false;
 
   gContactStartedCallback = onStarted;
   gContactEndedCallback = onEnded;

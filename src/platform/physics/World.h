@@ -232,6 +232,7 @@ struct BodyPart {
 class World {
  public:
   static World& get();
+  int manifoldRoom() const { return poolSize_; }
 
   // Called by Physics::install: default settings, a fresh Bullet world when empty.
   void install();
@@ -378,6 +379,14 @@ class World {
     return static_cast<int>(colliders_.size() + bodies_.size() + wheels_.size());
   }
 
+  // Pools of contact manifolds and pair algorithms, sized to the scene at its
+  // first step (see fitPools).
+  static constexpr int kSmallestPool = 128, kLargestPool = 4096;
+  static int poolSizeFor(size_t bodies);
+  void makeBulletWorld(int poolSize);
+  void fitPools();
+  int poolSize_ = 0;
+  bool poolsFitted_ = false;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btDbvtBroadphase> broadphase_;

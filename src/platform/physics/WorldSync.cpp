@@ -69,6 +69,7 @@ bool World::pollCollider(Collider::Impl* c) {
 
 void World::flush(bool pollFields) {
   if (!dyn_) return;
+  if (!poolsFitted_) fitPools();
   uint64_t sv = Engine::get().structureVersion();
   if (sv != structureSeen_) {
     structureSeen_ = sv;

@@ -188,6 +188,24 @@ void sweep() {
   }
 }
 
+void dropUnheldTextures(long sceneStartFrame) {
+  State& s = st();
+  for (auto it = s.textures.begin(); it != s.textures.end();) {
+    bool drop = false;
+    if (it->second.lastUsed < sceneStartFrame && s.frame - it->second.lastUsed >= 2) {
+      // Ours and the cache's: nothing else holds it.
+      TextureRef t = it->second.source.lock();
+      drop = t && t.use_count() <= 2 && (!t->pixelsReleased() || t->canRemake());
+    }
+    if (drop) {
+      gl::DeleteTextures(1, &it->second.id);
+      it = s.textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 bool buildShadowTarget(int size) {
   State& s = st();
   if (s.shadowTex) gl::DeleteTextures(1, &s.shadowTex);

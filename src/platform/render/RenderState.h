@@ -156,6 +156,8 @@ struct State {
   GLuint white = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
+  std::string drawnScene;    // the scene of the last frame
+  long sceneStartFrame = 0;  // its first frame
   RenderStats stats;
   long frame = 0;
   // Reused every frame to keep the frame free of allocations.
@@ -181,6 +183,12 @@ GLuint gpuTexture(const TextureRef& t, bool wantMips);
 GLuint textureName(const TextureRef& t);
 // Frees GL copies of meshes and textures nobody has drawn for a while.
 void sweep();
+// The GL copy of a picture held by nothing but the picture cache and not
+// drawn since the scene changed (the start-up screen's, once the menu is up)
+// goes; it is uploaded again, from its file, if it comes back. Pictures the
+// GUI draws by name stay while their scene lasts, so a panel shown again
+// is not read from its file again.
+void dropUnheldTextures(long sceneStartFrame);
 bool buildShadowTarget(int size);
 // The scaled world's target, for a frame target `frame` of w x h (a smaller
 // world is drawn into its lower-left corner): colour of the frame's size, so
