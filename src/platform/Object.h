@@ -129,6 +129,9 @@ class Transform {
 class GameObject final : public Lifetime {
  public:
   ~GameObject();
+  // Scenes come and go whole: their objects and components live in the block pool.
+  static void* operator new(size_t bytes) { return BlockPool::take(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { BlockPool::give(p, bytes); }
 
   const std::string& name() const { return name_; }
   void setName(std::string n);
@@ -243,6 +246,8 @@ class GameObject final : public Lifetime {
 class Component : public Lifetime {
  public:
   virtual ~Component();
+  static void* operator new(size_t bytes) { return BlockPool::take(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { BlockPool::give(p, bytes); }
   virtual const TypeInfo& type() const = 0;
   const std::string& typeName() const;
 
