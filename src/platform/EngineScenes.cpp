@@ -214,10 +214,10 @@ GameObject* Engine::walkFind(const std::string& name) const {
 GameObject* Engine::findPath(const std::string& path) const {
   size_t slash = path.find('/');
   if (slash == std::string::npos) return find(path);
-  std::string first = path.substr(0, slash);
+  const std::string_view whole(path), first = whole.substr(0, slash);
   for (auto& r : roots_)
     if (r->name_ == first && r->activeInHierarchy())
-      if (Transform* t = r->transform_.find(path.substr(slash + 1)))
+      if (Transform* t = r->transform_.find(whole.substr(slash + 1)))
         if (t->gameObject().activeInHierarchy()) return &t->gameObject();
   return nullptr;
 }

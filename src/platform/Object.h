@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -88,7 +89,7 @@ class Transform {
   size_t childCount() const;
   Transform* child(size_t i) const;
   // Direct child by name, or a path "a/b/c" of names below this object.
-  Transform* find(const std::string& path) const;
+  Transform* find(std::string_view path) const;
   Transform* root();
 
   Vec3 transformPoint(const Vec3& p) const;

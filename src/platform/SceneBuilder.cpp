@@ -42,13 +42,13 @@ std::vector<std::string> SceneBuilder::readBuildList(const std::string& path) {
 }
 
 bool SceneBuilder::fail(const std::string& msg) {
-  if (error_.empty()) error_ = file_ + ": " + msg;
+  if (error_.empty()) error_ = *file_ + ": " + msg;
   return false;
 }
 
 bool SceneBuilder::buildScene(const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots,
                               std::vector<std::string>& packs) {
-  file_ = file;
+  ownFile_ = file;
   JsonFileCache::Result r = engine_.jsonFiles().get(file);
   if (r.unreadable) return fail("cannot read the file");
   if (!r.doc) return fail("malformed: " + r.parseError);
@@ -57,7 +57,7 @@ bool SceneBuilder::buildScene(const std::string& file, std::vector<std::unique_p
 
 bool SceneBuilder::buildSceneText(const std::string& file, const std::string& text,
                                   std::vector<std::unique_ptr<GameObject>>& roots, std::vector<std::string>& packs) {
-  file_ = file;
+  ownFile_ = file;
   std::string perr;
   Value doc = Value::parseJson(text, &perr);
   if (!perr.empty()) return fail("malformed: " + perr);
@@ -67,7 +67,7 @@ bool SceneBuilder::buildSceneText(const std::string& file, const std::string& te
 bool SceneBuilder::buildSceneDoc(const std::string& file, const Value& doc,
                                  std::vector<std::unique_ptr<GameObject>>& roots, std::vector<std::string>& packs,
                                  const ScenePlan* plan) {
-  file_ = file;
+  ownFile_ = file;
   if (!doc.isObject()) return fail("a scene file holds one object with \"objects\"");
   for (const auto& [k, v] : doc.asObject())
     if (k != "objects" && k != "packs" && k != "comment") return fail("unknown key '" + k + "'");
@@ -101,7 +101,7 @@ bool SceneBuilder::buildSceneDoc(const std::string& file, const Value& doc,
 
 std::unique_ptr<GameObject> SceneBuilder::buildTemplate(const std::string& resourcePath) {
   Value spec(Value::Object{{"template", Value(resourcePath)}});
-  if (file_.empty()) file_ = "template '" + resourcePath + "'";
+  if (ownFile_.empty()) ownFile_ = "template '" + resourcePath + "'";
   auto o = buildObject(spec, Where{}, 0, 0);
   if (o) builtRoots_.push_back(o.get());
   return o;
@@ -144,8 +144,8 @@ std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const Whe
   }
   // Held by reference: templates met below may add entries, which moves none.
   const ParsedTemplate& tp = cached->second;
-  std::string saved = file_;
-  file_ = tp.path;
+  const std::string* saved = file_;
+  file_ = &tp.path;
   auto o = tp.plan ? buildPlanned(*tp.plan, 0, Where{}, depth + 1, nesting + 1)
                    : buildObject(tp.parsed->doc, Where{}, depth + 1, nesting + 1);
   file_ = saved;
@@ -405,23 +405,25 @@ std::string SceneBuilder::currentWhere() const {
 }
 
 void SceneBuilder::defer(std::function<bool(std::string&)> fn) {
-  deferred_.push_back({file_ + ": " + currentWhere(), std::move(fn)});
+  deferred_.push_back({*file_ + ": " + currentWhere(), std::move(fn)});
 }
 
 GameObject* SceneBuilder::resolve(const std::string& path) {
   // A path within the new tree, from one of its roots or below it.
-  size_t slash = path.find('/');
-  std::string first = path.substr(0, slash);
+  const std::string_view whole(path);
+  const size_t slash = whole.find('/');
+  const std::string_view first = whole.substr(0, slash);
   for (GameObject* r : builtRoots_) {
     if (r->name_ == first) {
       if (slash == std::string::npos) return r;
-      if (Transform* t = r->transform_.find(path.substr(slash + 1))) return &t->gameObject();
+      if (Transform* t = r->transform_.find(whole.substr(slash + 1))) return &t->gameObject();
     }
-    if (Transform* t = r->transform_.find(path)) return &t->gameObject();
+    if (Transform* t = r->transform_.find(whole)) return &t->gameObject();
   }
   // Any object of that name in the new tree, depth-first.
   if (slash == std::string::npos) {
-    std::vector<GameObject*> stack(builtRoots_.rbegin(), builtRoots_.rend());
+    std::vector<GameObject*>& stack = stack_;
+    stack.assign(builtRoots_.rbegin(), builtRoots_.rend());
     while (!stack.empty()) {
       GameObject* o = stack.back();
       stack.pop_back();

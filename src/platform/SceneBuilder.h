@@ -27,6 +27,8 @@ class SceneBuilder : public LoadContext {
   static constexpr int kMaxBodies = 4000;     // Rigidbody components
 
   explicit SceneBuilder(Engine& e) : engine_(e) {}
+  SceneBuilder(const SceneBuilder&) = delete;
+  SceneBuilder& operator=(const SceneBuilder&) = delete;
 
   bool buildScene(const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots,
                   std::vector<std::string>& packs);
@@ -82,7 +84,8 @@ class SceneBuilder : public LoadContext {
   bool fail(const std::string& msg);
 
   Engine& engine_;
-  std::string file_;
+  std::string ownFile_;  // the scene's file, or what a template is named by
+  const std::string* file_ = &ownFile_;  // the file being built: the scene's or a template's
   std::string error_;
   struct FieldBeingSet {
     const Where* where = nullptr;
@@ -93,6 +96,7 @@ class SceneBuilder : public LoadContext {
   bool liveFallback_ = false;
   bool usePlans_ = true;
   std::vector<GameObject*> builtRoots_;
+  std::vector<GameObject*> stack_;  // resolve's, kept from call to call
   std::vector<Deferred> deferred_;
   std::vector<std::string> packs_;
   struct ParsedTemplate {

@@ -13,7 +13,7 @@ namespace {
 // Objects, components and life tokens come from the block pool, which keeps
 // the slabs the scene before used: what is left is an object's lists (sized
 // once, not grown), long names and the parts some components make.
-constexpr double kBudgetPerObject = 3.6;
+constexpr double kBudgetPerObject = 3.4;
 
 TEST(SceneLoadAllocations, ARetryTakesFewBlocksPerObject) {
   ASSERT_TRUE(courseframes::start(STUNTYARD_SOURCE_DIR "/assets", "VelkLevel-10"));
