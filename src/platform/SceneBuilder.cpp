@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -409,26 +411,17 @@ void SceneBuilder::defer(std::function<bool(std::string&)> fn) {
 }
 
 GameObject* SceneBuilder::resolve(const std::string& path) {
-  // A path within the new tree, from one of its roots or below it.
   const std::string_view whole(path);
   const size_t slash = whole.find('/');
-  const std::string_view first = whole.substr(0, slash);
-  for (GameObject* r : builtRoots_) {
-    if (r->name_ == first) {
-      if (slash == std::string::npos) return r;
-      if (Transform* t = r->transform_.find(whole.substr(slash + 1))) return &t->gameObject();
-    }
-    if (Transform* t = r->transform_.find(whole)) return &t->gameObject();
-  }
-  // Any object of that name in the new tree, depth-first.
   if (slash == std::string::npos) {
-    std::vector<GameObject*>& stack = stack_;
-    stack.assign(builtRoots_.rbegin(), builtRoots_.rend());
-    while (!stack.empty()) {
-      GameObject* o = stack.back();
-      stack.pop_back();
-      if (o->name_ == path) return o;
-      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    if (GameObject* o = resolveBare(path, bareLookups_++ > 0)) return o;
+  } else {
+    // A path from one of the new roots, or from below one.
+    const std::string_view first = whole.substr(0, slash);
+    for (GameObject* r : builtRoots_) {
+      if (r->name_ == first)
+        if (Transform* t = r->transform_.find(whole.substr(slash + 1))) return &t->gameObject();
+      if (Transform* t = r->transform_.find(whole)) return &t->gameObject();
     }
   }
   GameObject* live = engine_.findPath(path);
@@ -436,8 +429,57 @@ GameObject* SceneBuilder::resolve(const std::string& path) {
   return live;
 }
 
+// A bare name: the first root, in order, named so or with a direct child
+// named so (the root itself first), else the first met depth-first. From the
+// second such lookup of a link, one walk of the new tree makes a table of
+// both orders instead of a walk for every reference.
+GameObject* SceneBuilder::resolveBare(const std::string& name, bool byTable) {
+  if (!byTable) {
+    for (GameObject* r : builtRoots_) {
+      if (r->name_ == name) return r;
+      for (const auto& c : r->children_)
+        if (c->name_ == name) return c.get();
+    }
+    std::vector<GameObject*>& stack = stack_;
+    stack.assign(builtRoots_.rbegin(), builtRoots_.rend());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (o->name_ == name) return o;
+      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+  }
+  if (names_.empty()) {
+    std::hash<std::string> h;
+    uint64_t rank = 0;
+    for (GameObject* r : builtRoots_) {
+      names_.push_back({h(r->name_), rank++, r});
+      for (const auto& c : r->children_) names_.push_back({h(c->name_), rank++, c.get()});
+    }
+    std::vector<GameObject*>& stack = stack_;
+    stack.assign(builtRoots_.rbegin(), builtRoots_.rend());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      names_.push_back({h(o->name_), rank++, o});
+      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    std::sort(names_.begin(), names_.end(), [](const Named& a, const Named& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.rank < b.rank;
+    });
+  }
+  const size_t want = std::hash<std::string>()(name);
+  auto it = std::lower_bound(names_.begin(), names_.end(), want, [](const Named& a, size_t v) { return a.hash < v; });
+  for (; it != names_.end() && it->hash == want; ++it)
+    if (it->object->name_ == name) return it->object;
+  return nullptr;
+}
+
 bool SceneBuilder::link(bool liveFallback) {
   liveFallback_ = liveFallback;
+  names_.clear();  // the tree is whole from here on
+  bareLookups_ = 0;
   for (auto& d : deferred_) {
     std::string err;
     if (!d.fn(err)) {

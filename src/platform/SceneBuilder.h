@@ -97,6 +97,14 @@ class SceneBuilder : public LoadContext {
   bool usePlans_ = true;
   std::vector<GameObject*> builtRoots_;
   std::vector<GameObject*> stack_;  // resolve's, kept from call to call
+  GameObject* resolveBare(const std::string& name, bool byTable);
+  struct Named {
+    size_t hash;
+    uint64_t rank;  // roots and their children in order first, then all depth-first
+    GameObject* object;
+  };
+  std::vector<Named> names_;  // made by resolveBare once the tree is whole
+  int bareLookups_ = 0;
   std::vector<Deferred> deferred_;
   std::vector<std::string> packs_;
   struct ParsedTemplate {
