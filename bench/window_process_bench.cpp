@@ -13,7 +13,8 @@
 //
 // Peak memory: the child's peak resident set (ru_maxrss: everything the
 // process and the GL driver map and touch), over the benchmark drive of
-// VelkLevel-10 at 1280 x 720, and over the start and menus. Goal 150 MB.
+// VelkLevel-10 at 1280 x 720, and over the start and menus. Goal 150 MB;
+// reported in both units, MB (10^6 bytes) and MiB (2^20).
 //
 // The configuration download is pointed at a closed loopback port, so
 // nothing waits for a network.
@@ -49,7 +50,7 @@ using testsupport::closedPort;
 struct Run {
   bool ok = false;
   double firstFrameMs = -1;  // -1: the line never came
-  double peakMb = 0;
+  double peakMiB = 0;
   double cpuMs = 0;
 };
 
@@ -103,7 +104,7 @@ Run runGame(const std::vector<std::string>& extra, const std::vector<std::string
   ::wait4(pid, &status, 0, &use);
   fs::remove_all(data);
   r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  r.peakMb = static_cast<double>(use.ru_maxrss) / 1024.0;
+  r.peakMiB = static_cast<double>(use.ru_maxrss) / 1024.0;  // ru_maxrss counts KiB
   auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
   r.cpuMs = ms(use.ru_utime) + ms(use.ru_stime);
   return r;
@@ -126,11 +127,11 @@ void firstFrame(benchmark::State& state, std::vector<std::string> args, const st
     }
     state.SetIterationTime(r.firstFrameMs / 1e3);
     times.push_back(r.firstFrameMs);
-    peaks.push_back(r.peakMb);
+    peaks.push_back(r.peakMiB);
   }
   state.counters["first_frame_ms_median"] = median(times);
   state.counters["first_frame_ms_best"] = times.empty() ? 0 : *std::min_element(times.begin(), times.end());
-  state.counters["peak_MB"] = median(peaks);
+  state.counters["peak_MiB"] = median(peaks);
 }
 
 void peakMemory(benchmark::State& state, const std::vector<std::string>& args) {
@@ -142,11 +143,15 @@ void peakMemory(benchmark::State& state, const std::vector<std::string>& args) {
       state.SkipWithError("the game failed (no window here?)");
       return;
     }
-    peaks.push_back(r.peakMb);
+    peaks.push_back(r.peakMiB);
     cpu = r.cpuMs;
   }
-  state.counters["peak_MB_median"] = median(peaks);
-  state.counters["peak_MB_max"] = peaks.empty() ? 0 : *std::max_element(peaks.begin(), peaks.end());
+  const double mid = median(peaks), most = peaks.empty() ? 0 : *std::max_element(peaks.begin(), peaks.end());
+  constexpr double kMBPerMiB = 1048576.0 / 1e6;
+  state.counters["peak_MiB_median"] = mid;
+  state.counters["peak_MiB_max"] = most;
+  state.counters["peak_MB_median"] = mid * kMBPerMiB;
+  state.counters["peak_MB_max"] = most * kMBPerMiB;
   state.counters["cpu_ms"] = cpu;
 }
 

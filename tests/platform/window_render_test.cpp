@@ -188,6 +188,22 @@ TEST_F(WindowRender, SunCastsAShadowOnTheGround) {
   EXPECT_GT(before.r + before.g + before.b, lum * 1.2f);
 }
 
+// The world pass uploads a picture the first time a mesh shows it, while the
+// shadow map is bound for the meshes to read: the first frame of a scene used
+// to come out without shadows (and the next one with them).
+TEST_F(WindowRender, TheFrameThatUploadsAPictureKeepsItsShadows) {
+  ASSERT_TRUE(Engine::get().loadSceneNow("ShowcaseTest"));
+  Engine::get().setTimeScale(0);
+  frame();
+  Frame first = grab();
+  frame();
+  Frame next = grab();
+  int differ = 0;
+  for (int y = 0; y < 720; y += 8)
+    for (int x = 0; x < 1280; x += 8) differ += !near(first.at(x, y), next.at(x, y), 1.5f / 255.0f);
+  EXPECT_EQ(differ, 0) << "of " << (720 / 8) * (1280 / 8) << " points";
+}
+
 TEST_F(WindowRender, HiddenRenderersAndInactiveObjectsAreNotDrawn) {
   Engine& e = Engine::get();
   ASSERT_TRUE(e.loadSceneNow("ShowcaseTest"));

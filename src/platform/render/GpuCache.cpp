@@ -131,6 +131,12 @@ GLuint gpuTexture(const TextureRef& t, bool wantMips) {
   const bool coverage = im.channels == 1;
   const GLint internal = coverage ? GL_R8 : GL_RGBA8;
   const GLenum format = coverage ? GL_RED : GL_RGBA;
+  // On a unit no pass samples from: the world pass uploads its pictures with
+  // the shadow map bound on the active unit, and binding one there would
+  // leave that frame without shadows.
+  GLint active = GL_TEXTURE0;
+  gl::GetIntegerv(GL_ACTIVE_TEXTURE, &active);
+  gl::ActiveTexture(kUploadUnit);
   gl::BindTexture(GL_TEXTURE_2D, g.id);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
   gl::TexImage2D(GL_TEXTURE_2D, 0, internal, im.width, im.height, 0, format, GL_UNSIGNED_BYTE, im.rgba.data());
@@ -148,6 +154,8 @@ GLuint gpuTexture(const TextureRef& t, bool wantMips) {
       gl::TexImage2D(GL_TEXTURE_2D, ++top, internal, l.width, l.height, 0, format, GL_UNSIGNED_BYTE, l.rgba.data());
   }
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, top);
+  gl::BindTexture(GL_TEXTURE_2D, 0);
+  gl::ActiveTexture(static_cast<GLenum>(active));
   // GL has its own copy now; a picture that can be made again lets go of its pixels.
   t->releasePixels();
   return g.id;

@@ -181,6 +181,8 @@ GLuint gpuTexture(const TextureRef& t, bool wantMips);
 // The GL name of a texture without uploading it yet (the glyph atlas grows
 // while a frame's texts are laid out; it is uploaded once after).
 GLuint textureName(const TextureRef& t);
+// The texture unit pictures are uploaded on; no pass samples from it.
+inline constexpr GLenum kUploadUnit = GL_TEXTURE7;
 // Frees GL copies of meshes and textures nobody has drawn for a while.
 void sweep();
 // The GL copy of a picture held by nothing but the picture cache and not
