@@ -10,7 +10,10 @@
 // starts each load with nothing parsed. The two ratios are also measured
 // side by side, a parse and a load in turn in every iteration, so both see
 // the same machine: BM_RetryVersusItsFile and BM_ColdVersusAllFiles report
-// the medians and their ratio.
+// the medians and their ratio. BM_RetryVersusItsFileFlushed does the same with
+// the caches flushed before the parse and before the load (64 MiB written),
+// as on a busy host where neighbours evict both: the load walks far more
+// memory than the parse, so it is the figure that shows cache sensitivity.
 
 #include <benchmark/benchmark.h>
 
@@ -126,9 +129,20 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// Writes more memory than any cache holds, so what follows starts cold.
+void flushCaches() {
+  static std::vector<char> junk(64u << 20);
+  static char round = 0;
+  ++round;
+  for (size_t i = 0; i < junk.size(); i += 64) junk[i] = round;
+  benchmark::DoNotOptimize(junk.data());
+  benchmark::ClobberMemory();
+}
+
 // Each iteration parses `texts` with nlohmann-json, then loads the course
-// (`cold`: with nothing parsed); the medians of both and their ratio.
-void loadVersusParse(benchmark::State& state, const std::vector<std::string>& texts, bool cold) {
+// (`cold`: with nothing parsed; `flushed`: each of the two after a cache
+// flush); the medians of both and their ratio.
+void loadVersusParse(benchmark::State& state, const std::vector<std::string>& texts, bool cold, bool flushed = false) {
   sy::Engine& e = freshEngine();
   if (!e.loadSceneNow(kScene)) {
     state.SkipWithError("the course did not load");
@@ -136,10 +150,12 @@ void loadVersusParse(benchmark::State& state, const std::vector<std::string>& te
   }
   std::vector<double> parse, load;
   for (auto _ : state) {
+    if (flushed) flushCaches();
     auto t0 = std::chrono::steady_clock::now();
     for (const auto& t : texts) benchmark::DoNotOptimize(nlohmann::ordered_json::parse(t, nullptr, true, true));
     parse.push_back(msSince(t0));
     if (cold) e.jsonFiles().clear();
+    if (flushed) flushCaches();
     t0 = std::chrono::steady_clock::now();
     bool ok = e.loadSceneNow(kScene);
     load.push_back(msSince(t0));
@@ -160,6 +176,11 @@ void loadVersusParse(benchmark::State& state, const std::vector<std::string>& te
 void BM_RetryVersusItsFile(benchmark::State& state) {
   loadVersusParse(state, {readText(fs::path(STUNTYARD_ASSET_DIR) / "scenes" / (std::string(kScene) + ".json"))},
                   false);
+}
+
+void BM_RetryVersusItsFileFlushed(benchmark::State& state) {
+  loadVersusParse(state, {readText(fs::path(STUNTYARD_ASSET_DIR) / "scenes" / (std::string(kScene) + ".json"))},
+                  false, true);
 }
 
 void BM_ColdVersusAllFiles(benchmark::State& state) {
@@ -203,6 +224,7 @@ BENCHMARK(BM_ValueParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoadCold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RetryVersusItsFile)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RetryVersusItsFileFlushed)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ColdVersusAllFiles)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FiveHundredInstances)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

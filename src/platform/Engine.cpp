@@ -327,6 +327,7 @@ void Engine::destroyNow(GameObject* o, bool callHooks) {
     for (auto& c : x->children_) stack.push_back(c.get());
   }
   for (GameObject* x : all) x->destroyPending_ = true;
+  structureChanged();  // the hooks below must not find these
   if (callHooks) {
     for (GameObject* x : all)
       for (size_t i = 0; i < x->components_.size(); ++i) {

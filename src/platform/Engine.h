@@ -236,6 +236,16 @@ class Engine {
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<Component*> order_;
   uint64_t structureVersion_ = 1, orderVersion_ = 0;
+  // The active objects by name, in the order find() meets them: made on a
+  // second lookup while tree, activity and names stay as they are.
+  struct NamedObject {
+    size_t hash;
+    uint32_t seq;
+    GameObject* object;
+  };
+  mutable std::vector<NamedObject> names_;
+  mutable uint64_t namesTree_ = 0, namesNamed_ = 0, lastFindTree_ = 0, lastFindNamed_ = 0;
+  GameObject* walkFind(const std::string& name) const;
   std::vector<RoutineSlot> routines_;
   std::vector<InvokeSlot> invokes_;
   std::string sceneName_;

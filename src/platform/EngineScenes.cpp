@@ -146,6 +146,7 @@ bool Engine::loadSceneFile(const std::string& name) {
       for (auto& ch : o->children_) stack.push_back(ch.get());
     }
   }
+  structureChanged();
   // Every creation hook of the scene before anything else.
   for (GameObject* o : added)
     if (o->lifeToken() && o->activeSelf_) activate(*o);
@@ -156,9 +157,49 @@ bool Engine::loadSceneFile(const std::string& name) {
 
 // ------------------------------------------------------------ queries
 
+// Creation hooks look up a dozen objects by name in a row (a vehicle its
+// dust, texts and screens): each walk of the whole scene touches every
+// object, so from the second lookup with nothing changed in between, one
+// walk makes a table of the active objects by name instead.
 GameObject* Engine::find(const std::string& name) const {
+  const uint64_t tree = structureVersion_, named = GameObject::nameVersion();
+  if (namesTree_ != tree || namesNamed_ != named) {
+    if (lastFindTree_ != tree || lastFindNamed_ != named) {
+      lastFindTree_ = tree;
+      lastFindNamed_ = named;
+      return walkFind(name);
+    }
+    // The same walk as walkFind's, all of it.
+    names_.clear();
+    uint32_t seq = 0;
+    std::vector<GameObject*> stack;
+    stack.reserve(64);
+    for (auto r = roots_.rbegin(); r != roots_.rend(); ++r) stack.push_back(r->get());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (!o->activeInHierarchy()) continue;
+      names_.push_back({std::hash<std::string>()(o->name_), seq++, o});
+      for (auto c = o->children_.rbegin(); c != o->children_.rend(); ++c) stack.push_back(c->get());
+    }
+    std::sort(names_.begin(), names_.end(), [](const NamedObject& a, const NamedObject& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.seq < b.seq;
+    });
+    namesTree_ = tree;
+    namesNamed_ = named;
+  }
+  const size_t h = std::hash<std::string>()(name);
+  auto it = std::lower_bound(names_.begin(), names_.end(), h,
+                             [](const NamedObject& a, size_t hash) { return a.hash < hash; });
+  for (; it != names_.end() && it->hash == h; ++it)
+    if (it->object->name_ == name) return it->object;
+  return nullptr;
+}
+
+GameObject* Engine::walkFind(const std::string& name) const {
   GameObject* found = nullptr;
   std::vector<GameObject*> stack;
+  stack.reserve(64);
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
   while (!stack.empty() && !found) {
     GameObject* o = stack.back();
@@ -173,10 +214,10 @@ GameObject* Engine::find(const std::string& name) const {
 GameObject* Engine::findPath(const std::string& path) const {
   size_t slash = path.find('/');
   if (slash == std::string::npos) return find(path);
-  std::string first = path.substr(0, slash);
+  const std::string_view whole(path), first = whole.substr(0, slash);
   for (auto& r : roots_)
     if (r->name_ == first && r->activeInHierarchy())
-      if (Transform* t = r->transform_.find(path.substr(slash + 1)))
+      if (Transform* t = r->transform_.find(whole.substr(slash + 1)))
         if (t->gameObject().activeInHierarchy()) return &t->gameObject();
   return nullptr;
 }

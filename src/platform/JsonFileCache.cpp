@@ -65,12 +65,12 @@ JsonFileCache::Result JsonFileCache::get(const std::string& path) {
   const bool inPass = passDepth_ > 0;
   if (inPass) {
     auto seen = entries_.find(path);
-    if (seen != entries_.end() && seen->second.checkedInPass == pass_) return {seen->second.parsed, false, {}, false};
-    if (passMisses_.count(path)) return {nullptr, true, {}, true};
+    if (seen != entries_.end() && seen->second.checkedInPass == pass_) return found(seen->second);
+    if (passMisses_.count(path)) return {nullptr, true, {}, true, nullptr};
   }
   if (knownMissing(path)) {
     if (inPass) passMisses_.insert(path);
-    return {nullptr, true, {}, true};
+    return {nullptr, true, {}, true, nullptr};
   }
   Result r = lookAt(path);
   if (r.missing) rememberMissing(path);
@@ -137,16 +137,16 @@ JsonFileCache::Result JsonFileCache::lookAt(const std::string& path) {
       sourceBytes_ -= it->second.bytes;
       entries_.erase(it);
     }
-    return {nullptr, true, {}, true};
+    return {nullptr, true, {}, true, nullptr};
   }
   stamp = {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino),
            static_cast<long long>(st.st_size), st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec,
            st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
   auto it = entries_.find(path);
-  if (it != entries_.end() && it->second.settled && it->second.stamp == stamp) return {it->second.parsed, false, {}, false};
+  if (it != entries_.end() && it->second.settled && it->second.stamp == stamp) return found(it->second);
   long long readAt = nowNs();
   ++reads_;
-  if (!readWhole(path, scratch_)) return {nullptr, true, {}, false};
+  if (!readWhole(path, scratch_)) return {nullptr, true, {}, false, nullptr};
   bool settled = std::max(stamp.mtimeNs, stamp.ctimeNs) < readAt - settleNs_;
   auto remember = [&](Entry& e) {
     e.stamp = stamp;
@@ -156,7 +156,7 @@ JsonFileCache::Result JsonFileCache::lookAt(const std::string& path) {
   };
   if (it != entries_.end() && !it->second.settled && it->second.text == scratch_) {
     remember(it->second);
-    return {it->second.parsed, false, {}, false};
+    return found(it->second);
   }
   std::string perr;
   Value parsed = Value::parseJson(scratch_, &perr);
@@ -165,15 +165,24 @@ JsonFileCache::Result JsonFileCache::lookAt(const std::string& path) {
     sourceBytes_ -= it->second.bytes;
     entries_.erase(it);
   }
-  if (!perr.empty()) return {nullptr, false, std::move(perr), false};
+  if (!perr.empty()) return {nullptr, false, std::move(perr), false, nullptr};
   if (sourceBytes_ + scratch_.size() > kMaxSourceBytes) clear();
   Entry& e = entries_[path];
   e.bytes = scratch_.size();
   sourceBytes_ += e.bytes;
-  e.parsed = std::make_shared<const Value>(std::move(parsed));
+  auto p = std::make_shared<Parsed>();
+  p->doc = std::move(parsed);
+  e.parsed = std::move(p);
   e.text.swap(scratch_);
   remember(e);
-  return {e.parsed, false, {}, false};
+  return found(e);
+}
+
+JsonFileCache::Result JsonFileCache::found(const Entry& e) {
+  Result r;
+  r.doc = std::shared_ptr<const Value>(e.parsed, &e.parsed->doc);
+  r.parsed = e.parsed;
+  return r;
 }
 
 std::vector<std::string> JsonFileCache::paths() const {

@@ -19,6 +19,8 @@
 
 namespace sy {
 
+class ScenePlan;
+
 class JsonFileCache {
  public:
   // Sources of all entries together stay under this; past it the cache
@@ -31,11 +33,22 @@ class JsonFileCache {
   static constexpr long long kSettleNs = 2'000'000'000LL;
   explicit JsonFileCache(long long settleNs = kSettleNs) : settleNs_(settleNs) {}
 
+  // One parse of a file, with what the scene builder made of it once (its
+  // plan, see ScenePlan.h). A changed file is parsed into a new one, so a
+  // plan never outlives the text it was made from.
+  struct Parsed {
+    Value doc;
+    mutable std::shared_ptr<const ScenePlan> plan;
+    mutable bool planned = false;  // a plan was tried (it is null for a file that cannot have one)
+    mutable bool plannedAsScene = false;
+  };
+
   struct Result {
     std::shared_ptr<const Value> doc;  // null when missing, unreadable or malformed
     bool unreadable = false;
     std::string parseError;
     bool missing = false;  // no such file (with `unreadable`)
+    std::shared_ptr<const Parsed> parsed;  // holds `doc`
   };
   Result get(const std::string& path);
   void clear();
@@ -70,11 +83,12 @@ class JsonFileCache {
   struct Entry {
     std::string text;  // kept only until the file has settled
     size_t bytes = 0;
-    std::shared_ptr<const Value> parsed;
+    std::shared_ptr<const Parsed> parsed;
     Stamp stamp;
     bool settled = false;  // changed long enough before it was read for its stamp to tell
     long checkedInPass = 0;
   };
+  static Result found(const Entry& e);
   Result lookAt(const std::string& path);  // the file as it stands now
   bool stampOf(const std::string& path, Stamp& out, bool& isDir);
   // A missing file is remembered with the nearest folder above it that

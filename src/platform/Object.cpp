@@ -228,12 +228,12 @@ Transform* Transform::child(size_t i) const {
   return i < owner_->children_.size() ? &owner_->children_[i]->transform_ : nullptr;
 }
 
-Transform* Transform::find(const std::string& path) const {
+Transform* Transform::find(std::string_view path) const {
   const GameObject* cur = owner_;
   size_t start = 0;
   while (cur) {
     size_t slash = path.find('/', start);
-    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
     const GameObject* next = nullptr;
     for (auto& c : cur->children_)
       if (c->name() == part) {
@@ -241,7 +241,7 @@ Transform* Transform::find(const std::string& path) const {
         break;
       }
     if (!next) return nullptr;
-    if (slash == std::string::npos) return const_cast<Transform*>(&next->transform_);
+    if (slash == std::string_view::npos) return const_cast<Transform*>(&next->transform_);
     cur = next;
     start = slash + 1;
   }
@@ -276,6 +276,17 @@ void GameObject::takeMoved(std::vector<GameObject*>& out) {
   out.swap(movedList());
   for (GameObject* o : out) o->movedListed_ = false;
 }
+
+namespace {
+uint64_t gNameVersion = 1;
+}  // namespace
+
+void GameObject::setName(std::string n) {
+  name_ = std::move(n);
+  ++gNameVersion;
+}
+
+uint64_t GameObject::nameVersion() { return gNameVersion; }
 
 void GameObject::setLayer(int layer) { layer_ = (layer >= 0 && layer < 32) ? layer : 0; }
 

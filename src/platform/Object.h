@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -88,7 +89,7 @@ class Transform {
   size_t childCount() const;
   Transform* child(size_t i) const;
   // Direct child by name, or a path "a/b/c" of names below this object.
-  Transform* find(const std::string& path) const;
+  Transform* find(std::string_view path) const;
   Transform* root();
 
   Vec3 transformPoint(const Vec3& p) const;
@@ -129,9 +130,14 @@ class Transform {
 class GameObject final : public Lifetime {
  public:
   ~GameObject();
+  // Scenes come and go whole: their objects and components live in the block pool.
+  static void* operator new(size_t bytes) { return BlockPool::take(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { BlockPool::give(p, bytes); }
 
   const std::string& name() const { return name_; }
-  void setName(std::string n) { name_ = std::move(n); }
+  void setName(std::string n);
+  // Bumped by every setName: the engine's lookup by name goes by it.
+  static uint64_t nameVersion();
   const std::string& tag() const { return tag_; }
   void setTag(std::string t) { tag_ = std::move(t); }
   bool compareTag(const std::string& t) const { return tag_ == t; }
@@ -241,6 +247,8 @@ class GameObject final : public Lifetime {
 class Component : public Lifetime {
  public:
   virtual ~Component();
+  static void* operator new(size_t bytes) { return BlockPool::take(bytes); }
+  static void operator delete(void* p, size_t bytes) noexcept { BlockPool::give(p, bytes); }
   virtual const TypeInfo& type() const = 0;
   const std::string& typeName() const;
 

@@ -5,12 +5,14 @@
 
 #include <memory>
 
+#include "platform/BlockPool.h"
+
 namespace sy {
 
 // Base of everything a Ref can point at: carries the liveness token.
 class Lifetime {
  public:
-  Lifetime() : token_(std::make_shared<char>(0)) {}
+  Lifetime() : token_(std::allocate_shared<char>(PoolAllocator<char>(), 0)) {}
   Lifetime(const Lifetime&) = delete;
   Lifetime& operator=(const Lifetime&) = delete;
   const std::shared_ptr<char>& lifeToken() const { return token_; }

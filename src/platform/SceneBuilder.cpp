@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 
@@ -42,22 +44,22 @@ std::vector<std::string> SceneBuilder::readBuildList(const std::string& path) {
 }
 
 bool SceneBuilder::fail(const std::string& msg) {
-  if (error_.empty()) error_ = file_ + ": " + msg;
+  if (error_.empty()) error_ = *file_ + ": " + msg;
   return false;
 }
 
 bool SceneBuilder::buildScene(const std::string& file, std::vector<std::unique_ptr<GameObject>>& roots,
                               std::vector<std::string>& packs) {
-  file_ = file;
+  ownFile_ = file;
   JsonFileCache::Result r = engine_.jsonFiles().get(file);
   if (r.unreadable) return fail("cannot read the file");
   if (!r.doc) return fail("malformed: " + r.parseError);
-  return buildSceneDoc(file, *r.doc, roots, packs);
+  return buildSceneDoc(file, *r.doc, roots, packs, planOf(*r.parsed, true));
 }
 
 bool SceneBuilder::buildSceneText(const std::string& file, const std::string& text,
                                   std::vector<std::unique_ptr<GameObject>>& roots, std::vector<std::string>& packs) {
-  file_ = file;
+  ownFile_ = file;
   std::string perr;
   Value doc = Value::parseJson(text, &perr);
   if (!perr.empty()) return fail("malformed: " + perr);
@@ -65,8 +67,9 @@ bool SceneBuilder::buildSceneText(const std::string& file, const std::string& te
 }
 
 bool SceneBuilder::buildSceneDoc(const std::string& file, const Value& doc,
-                                 std::vector<std::unique_ptr<GameObject>>& roots, std::vector<std::string>& packs) {
-  file_ = file;
+                                 std::vector<std::unique_ptr<GameObject>>& roots, std::vector<std::string>& packs,
+                                 const ScenePlan* plan) {
+  ownFile_ = file;
   if (!doc.isObject()) return fail("a scene file holds one object with \"objects\"");
   for (const auto& [k, v] : doc.asObject())
     if (k != "objects" && k != "packs" && k != "comment") return fail("unknown key '" + k + "'");
@@ -88,8 +91,8 @@ bool SceneBuilder::buildSceneDoc(const std::string& file, const Value& doc,
     std::vector<std::string> saved;
     ~PackSwap() { live = std::move(saved); }
   } swap{engine_.packs_, std::exchange(engine_.packs_, packs_)};
-  for (const auto& spec : objs->asArray()) {
-    auto o = buildObject(spec, Where{}, 0, 0);
+  for (size_t i = 0; i < objs->size(); ++i) {
+    auto o = plan ? buildPlanned(*plan, static_cast<uint32_t>(i), Where{}, 0, 0) : buildObject((*objs)[i], Where{}, 0, 0);
     if (!o) return false;
     builtRoots_.push_back(o.get());
     roots.push_back(std::move(o));
@@ -100,7 +103,7 @@ bool SceneBuilder::buildSceneDoc(const std::string& file, const Value& doc,
 
 std::unique_ptr<GameObject> SceneBuilder::buildTemplate(const std::string& resourcePath) {
   Value spec(Value::Object{{"template", Value(resourcePath)}});
-  if (file_.empty()) file_ = "template '" + resourcePath + "'";
+  if (ownFile_.empty()) ownFile_ = "template '" + resourcePath + "'";
   auto o = buildObject(spec, Where{}, 0, 0);
   if (o) builtRoots_.push_back(o.get());
   return o;
@@ -138,43 +141,28 @@ std::unique_ptr<GameObject> SceneBuilder::fromTemplate(const Value& t, const Whe
     if (!found) return bad("object '" + where.str() + "': no template '" + t.asString() + "'");
     if (r.unreadable) return bad("cannot read template " + path);
     if (!r.doc) return bad("template " + path + " is malformed: " + r.parseError);
-    cached = templates_.emplace(t.asString(), ParsedTemplate{std::move(path), std::move(r.doc)}).first;
+    const ScenePlan* plan = planOf(*r.parsed, false);
+    cached = templates_.emplace(t.asString(), ParsedTemplate{std::move(path), std::move(r.parsed), plan}).first;
   }
-  const std::string& path = cached->second.path;
-  const Value& tspec = *cached->second.spec;
-  std::string saved = file_;
-  file_ = path;
-  auto o = buildObject(tspec, Where{}, depth + 1, nesting + 1);
+  // Held by reference: templates met below may add entries, which moves none.
+  const ParsedTemplate& tp = cached->second;
+  const std::string* saved = file_;
+  file_ = &tp.path;
+  auto o = tp.plan ? buildPlanned(*tp.plan, 0, Where{}, depth + 1, nesting + 1)
+                   : buildObject(tp.parsed->doc, Where{}, depth + 1, nesting + 1);
   file_ = saved;
   return o;
 }
 
-bool SceneBuilder::ObjectKeys::take(const std::string& k, const Value& v, const Value*& name) {
-  // The first of repeated members counts, as a lookup by name would find it.
-  auto put = [&](const Value*& slot) {
-    if (!slot) slot = &v;
-    return true;
-  };
-  switch (k.size()) {
-    case 3:
-      return k == "tag" && put(tag);
-    case 4:
-      return k == "name" && put(name);
-    case 5:
-      return (k == "layer" && put(layer)) || (k == "scale" && put(scale));
-    case 6:
-      return k == "active" && put(active);
-    case 7:
-      return k == "comment";
-    case 8:
-      return (k == "position" && put(position)) || (k == "rotation" && put(rotation)) ||
-             (k == "template" && put(templ)) || (k == "children" && put(children)) ||
-             (k == "override" && put(override_));
-    case 10:
-      return (k == "persistent" && put(persistent)) || (k == "components" && put(components));
-    default:
-      return false;
+const ScenePlan* SceneBuilder::planOf(const JsonFileCache::Parsed& p, bool asScene) const {
+  if (!usePlans_) return nullptr;
+  if (!p.planned) {
+    p.planned = true;
+    p.plannedAsScene = asScene;
+    p.plan = asScene ? ScenePlan::ofScene(p.doc) : ScenePlan::ofTemplate(p.doc);
   }
+  // A file used both ways (never in the game's own) is built from its values the other way.
+  return p.plannedAsScene == asScene ? p.plan.get() : nullptr;
 }
 
 bool SceneBuilder::applyObjectKeys(GameObject& o, const ObjectKeys& spec, const Where& where) {
@@ -245,11 +233,7 @@ std::unique_ptr<GameObject> SceneBuilder::buildObject(const Value& spec, const W
   // The path is spelled out only for a message: most objects never need it.
   const std::string* name = nameV && nameV->isString() ? &nameV->asString() : &kNoName;
   Where where{&parentWhere, name};
-  if (nesting >= kMaxNesting)
-    return bad("object '" + where.str() + "': objects nest more than " + std::to_string(kMaxNesting) +
-               " deep (children and templates counted)");
-  if (++objectCount_ > kMaxObjects)
-    return bad("object '" + where.str() + "': more than " + std::to_string(kMaxObjects) + " objects in one file");
+  if (!admit(where, nesting)) return nullptr;
   if (unknown) return bad("object '" + where.str() + "': unknown key '" + *unknown + "'");
   if (nameV && !nameV->isString()) return bad("object '" + where.str() + "': \"name\" must be text");
 
@@ -312,13 +296,101 @@ bool SceneBuilder::applyComponent(GameObject& o, const Value& spec, const Where&
     }
     const FieldInfo* f = t->findField(k);
     if (!f) return fail("object '" + where.str() + "': component '" + typeName + "': unknown field '" + k + "'");
-    std::string err;
-    // Named only when an error or a deferred link needs it: most fields never do.
-    current_ = {&where, &typeName, &k};
-    bool ok = f->set(*c, v, this, err);
-    if (!ok) fail(currentWhere() + ": " + err);
-    current_ = {};
-    if (!ok) return false;
+    if (!setField(*c, *f, v, where, typeName, k)) return false;
+  }
+  return true;
+}
+
+bool SceneBuilder::setField(Component& c, const FieldInfo& f, const Value& v, const Where& where,
+                            const std::string& type, const std::string& key) {
+  std::string err;
+  // Named only when an error or a deferred link needs it: most fields never do.
+  current_ = {&where, &type, &key};
+  bool ok = f.set(c, v, this, err);
+  if (!ok) fail(currentWhere() + ": " + err);
+  current_ = {};
+  return ok;
+}
+
+bool SceneBuilder::admit(const Where& where, int nesting) {
+  if (nesting >= kMaxNesting)
+    return fail("object '" + where.str() + "': objects nest more than " + std::to_string(kMaxNesting) +
+                " deep (children and templates counted)");
+  if (++objectCount_ > kMaxObjects)
+    return fail("object '" + where.str() + "': more than " + std::to_string(kMaxObjects) + " objects in one file");
+  return true;
+}
+
+// The same steps as buildObject in the same order, from a plan: what the plan
+// settled (members, types, fields, poses) is not looked at again.
+std::unique_ptr<GameObject> SceneBuilder::buildPlanned(const ScenePlan& plan, uint32_t index, const Where& parentWhere,
+                                                       int depth, int nesting) {
+  const ScenePlan::Object& p = plan.object(index);
+  static const std::string kNoName;
+  const std::string* name = p.name ? p.name : &kNoName;
+  Where where{&parentWhere, name};
+  if (!admit(where, nesting)) return nullptr;
+  std::unique_ptr<GameObject> o;
+  if (p.templ) {
+    o = fromTemplate(*p.templ, where, depth, nesting);
+    if (!o) return nullptr;
+    if (!p.name) where.name = name = &o->name_;
+  } else {
+    o.reset(new GameObject());
+    o->id_ = engine_.nextId();
+  }
+  if (name != &o->name_) o->name_ = *name;
+  if (!applyPlannedKeys(*o, plan, p, where)) return nullptr;
+  if (p.childCount) {
+    o->children_.reserve(o->children_.size() + p.childCount);
+    for (uint32_t i = 0; i < p.childCount; ++i) {
+      auto child = buildPlanned(plan, p.firstChild + i, where, depth, nesting + 1);
+      if (!child) return nullptr;
+      child->parent_ = o.get();
+      o->children_.push_back(std::move(child));
+    }
+  }
+  if (p.override_ && !applyOverrides(*o, *p.override_, where)) return nullptr;
+  return o;
+}
+
+bool SceneBuilder::applyPlannedKeys(GameObject& o, const ScenePlan& plan, const ScenePlan::Object& p,
+                                    const Where& where) {
+  if (p.tag) o.tag_ = *p.tag;
+  if (p.layer) {
+    int l = layerIndex(*p.layer);
+    if (l < 0) return fail("object '" + where.str() + "': no room for layer '" + *p.layer + "'");
+    o.layer_ = l;
+  }
+  if (p.active >= 0) o.activeSelf_ = p.active > 0;
+  if (p.persistent >= 0) o.persistent_ = p.persistent > 0;
+  if (p.hasPosition) o.transform_.localPosition_ = p.position;
+  if (p.hasRotation) o.transform_.localRotation_ = p.rotation;
+  if (p.hasScale) o.transform_.localScale_ = p.scale;
+  if (p.componentCount) {
+    o.components_.reserve(o.components_.size() + p.componentCount);
+    for (uint32_t i = 0; i < p.componentCount; ++i)
+      if (!applyPlannedComponent(o, plan, plan.component(p.firstComponent + i), where)) return false;
+  }
+  return true;
+}
+
+bool SceneBuilder::applyPlannedComponent(GameObject& o, const ScenePlan& plan, const ScenePlan::Component& spec,
+                                         const Where& where) {
+  if (spec.body && ++bodyCount_ > kMaxBodies)
+    return fail("object '" + where.str() + "': more than " + std::to_string(kMaxBodies) + " rigid bodies in one file");
+  std::unique_ptr<Component> made = spec.type->create();
+  made->owner_ = &o;
+  Component* c = made.get();
+  o.components_.push_back(std::move(made));
+  for (uint32_t i = 0; i < spec.fieldCount; ++i) {
+    const ScenePlan::Field& f = plan.field(spec.firstField + i);
+    if (!f.info)
+      c->enabled_ = f.value->asBool();
+    else if (f.ready)
+      f.info->put(*c, f.read);
+    else if (!setField(*c, *f.info, *f.value, where, *spec.typeName, *f.key))
+      return false;
   }
   return true;
 }
@@ -335,28 +407,21 @@ std::string SceneBuilder::currentWhere() const {
 }
 
 void SceneBuilder::defer(std::function<bool(std::string&)> fn) {
-  deferred_.push_back({file_ + ": " + currentWhere(), std::move(fn)});
+  deferred_.push_back({*file_ + ": " + currentWhere(), std::move(fn)});
 }
 
 GameObject* SceneBuilder::resolve(const std::string& path) {
-  // A path within the new tree, from one of its roots or below it.
-  size_t slash = path.find('/');
-  std::string first = path.substr(0, slash);
-  for (GameObject* r : builtRoots_) {
-    if (r->name_ == first) {
-      if (slash == std::string::npos) return r;
-      if (Transform* t = r->transform_.find(path.substr(slash + 1))) return &t->gameObject();
-    }
-    if (Transform* t = r->transform_.find(path)) return &t->gameObject();
-  }
-  // Any object of that name in the new tree, depth-first.
+  const std::string_view whole(path);
+  const size_t slash = whole.find('/');
   if (slash == std::string::npos) {
-    std::vector<GameObject*> stack(builtRoots_.rbegin(), builtRoots_.rend());
-    while (!stack.empty()) {
-      GameObject* o = stack.back();
-      stack.pop_back();
-      if (o->name_ == path) return o;
-      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    if (GameObject* o = resolveBare(path, bareLookups_++ > 0)) return o;
+  } else {
+    // A path from one of the new roots, or from below one.
+    const std::string_view first = whole.substr(0, slash);
+    for (GameObject* r : builtRoots_) {
+      if (r->name_ == first)
+        if (Transform* t = r->transform_.find(whole.substr(slash + 1))) return &t->gameObject();
+      if (Transform* t = r->transform_.find(whole)) return &t->gameObject();
     }
   }
   GameObject* live = engine_.findPath(path);
@@ -364,8 +429,57 @@ GameObject* SceneBuilder::resolve(const std::string& path) {
   return live;
 }
 
+// A bare name: the first root, in order, named so or with a direct child
+// named so (the root itself first), else the first met depth-first. From the
+// second such lookup of a link, one walk of the new tree makes a table of
+// both orders instead of a walk for every reference.
+GameObject* SceneBuilder::resolveBare(const std::string& name, bool byTable) {
+  if (!byTable) {
+    for (GameObject* r : builtRoots_) {
+      if (r->name_ == name) return r;
+      for (const auto& c : r->children_)
+        if (c->name_ == name) return c.get();
+    }
+    std::vector<GameObject*>& stack = stack_;
+    stack.assign(builtRoots_.rbegin(), builtRoots_.rend());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      if (o->name_ == name) return o;
+      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+  }
+  if (names_.empty()) {
+    std::hash<std::string> h;
+    uint64_t rank = 0;
+    for (GameObject* r : builtRoots_) {
+      names_.push_back({h(r->name_), rank++, r});
+      for (const auto& c : r->children_) names_.push_back({h(c->name_), rank++, c.get()});
+    }
+    std::vector<GameObject*>& stack = stack_;
+    stack.assign(builtRoots_.rbegin(), builtRoots_.rend());
+    while (!stack.empty()) {
+      GameObject* o = stack.back();
+      stack.pop_back();
+      names_.push_back({h(o->name_), rank++, o});
+      for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+    }
+    std::sort(names_.begin(), names_.end(), [](const Named& a, const Named& b) {
+      return a.hash != b.hash ? a.hash < b.hash : a.rank < b.rank;
+    });
+  }
+  const size_t want = std::hash<std::string>()(name);
+  auto it = std::lower_bound(names_.begin(), names_.end(), want, [](const Named& a, size_t v) { return a.hash < v; });
+  for (; it != names_.end() && it->hash == want; ++it)
+    if (it->object->name_ == name) return it->object;
+  return nullptr;
+}
+
 bool SceneBuilder::link(bool liveFallback) {
   liveFallback_ = liveFallback;
+  names_.clear();  // the tree is whole from here on
+  bareLookups_ = 0;
   for (auto& d : deferred_) {
     std::string err;
     if (!d.fn(err)) {

@@ -11,6 +11,7 @@
 // a base that files never make alone, SY_REGISTER_BASE(Base). Fields behind
 // accessors: t.property("mass", &Rigidbody::mass, &Rigidbody::setMass).
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -32,11 +33,33 @@ class LoadContext {
   virtual void defer(std::function<bool(std::string& error)> link) = 0;
 };
 
+// A field's value read once from a parsed file, for building from it again
+// (see ScenePlan.h): plain values by their bytes, texts where the file holds them.
+struct FieldValue {
+  alignas(8) unsigned char bytes[16] = {};
+  const std::string* text = nullptr;
+  template <class T>
+  void put(const T& x) {
+    static_assert(sizeof(T) <= sizeof(bytes) && std::is_trivially_copyable_v<T>);
+    std::memcpy(bytes, &x, sizeof(T));
+  }
+  template <class T>
+  T as() const {
+    T x;
+    std::memcpy(&x, bytes, sizeof(T));
+    return x;
+  }
+};
+
 struct FieldInfo {
   std::string name;
   std::string kind;  // what a scene file must give, for error messages
   std::function<bool(Component&, const Value&, LoadContext*, std::string& error)> set;
   std::function<Value(const Component&)> get;
+  // For plain kinds: `read` takes a file's value as `set` would (false where
+  // `set` would refuse it, which then says why); `put` sets what was read.
+  std::function<bool(const Value&, FieldValue&)> read;
+  std::function<void(Component&, const FieldValue&)> put;
 };
 
 struct OperationInfo {
@@ -192,6 +215,36 @@ struct ValueTraits<std::vector<T>> {
   }
 };
 
+// Kinds read once into a FieldValue; the rest (references, lists, handles
+// of assets) are read from the file's value at every build.
+template <class T>
+inline constexpr bool kReadOnce = std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, float> ||
+                                  std::is_same_v<T, std::string> || std::is_same_v<T, Vec2> ||
+                                  std::is_same_v<T, Vec3> || std::is_same_v<T, Quat> || std::is_same_v<T, Color> ||
+                                  std::is_same_v<T, Rect> || std::is_enum_v<T>;
+
+template <class T>
+bool readOnce(const Value& v, FieldValue& out) {
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (!v.isString()) return false;
+    out.text = &v.asString();
+  } else {
+    T x{};
+    std::string err;
+    if (!ValueTraits<T>::from(v, x, nullptr, err)) return false;
+    out.put(x);
+  }
+  return true;
+}
+
+template <class T>
+void putOnce(T& to, const FieldValue& from) {
+  if constexpr (std::is_same_v<T, std::string>)
+    to = *from.text;
+  else
+    to = from.as<T>();
+}
+
 template <class T>
 inline constexpr bool kIsValueArg = std::is_same_v<T, bool> || std::is_same_v<T, int> ||
                                     std::is_same_v<T, float> || std::is_same_v<T, std::string> ||
@@ -212,6 +265,10 @@ class TypeBuilder {
       return ValueTraits<T>::from(v, static_cast<C&>(c).*member, ctx, e);
     };
     f.get = [member](const Component& c) { return ValueTraits<T>::to(static_cast<const C&>(c).*member); };
+    if constexpr (kReadOnce<T>) {
+      f.read = [](const Value& v, FieldValue& out) { return readOnce<T>(v, out); };
+      f.put = [member](Component& c, const FieldValue& v) { putOnce(static_cast<C&>(c).*member, v); };
+    }
     t_.fields.push_back(std::move(f));
     return *this;
   }
@@ -234,6 +291,11 @@ class TypeBuilder {
       static_cast<C&>(c).*member = x;
       return true;
     };
+    f.read = [lo, hi](const Value& v, FieldValue& out) {
+      if (!readOnce<float>(v, out)) return false;
+      const float x = out.as<float>();
+      return x >= lo && x <= hi;
+    };
     return *this;
   }
 
@@ -254,6 +316,14 @@ class TypeBuilder {
       return true;
     };
     f.get = [get](const Component& c) { return ValueTraits<T>::to((static_cast<const C&>(c).*get)()); };
+    if constexpr (kReadOnce<T>) {
+      f.read = [](const Value& v, FieldValue& out) { return readOnce<T>(v, out); };
+      f.put = [set](Component& c, const FieldValue& v) {
+        T x{};
+        putOnce(x, v);
+        (static_cast<C&>(c).*set)(x);
+      };
+    }
     t_.fields.push_back(std::move(f));
     return *this;
   }

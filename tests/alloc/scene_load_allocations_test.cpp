@@ -10,9 +10,10 @@
 
 namespace {
 
-// An object, its components and their parts, its lists and its life token
-// come to about nine; the lists are sized once, not grown.
-constexpr double kBudgetPerObject = 9.5;
+// Objects, components and life tokens come from the block pool, which keeps
+// the slabs the scene before used: what is left is an object's lists (sized
+// once, not grown), long names and the parts some components make.
+constexpr double kBudgetPerObject = 3.4;
 
 TEST(SceneLoadAllocations, ARetryTakesFewBlocksPerObject) {
   ASSERT_TRUE(courseframes::start(STUNTYARD_SOURCE_DIR "/assets", "VelkLevel-10"));

@@ -1,5 +1,6 @@
 // Finding objects, weak references, deferred destroy, components and messages.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,78 @@ TEST_F(EngineObjects, FindByNameAndTag) {
   EXPECT_EQ(eng().findPath("Holder/Thing"), nullptr);
   holder->setActive(true);
   EXPECT_EQ(labelOf(eng().find("Thing")), "first");
+}
+
+// The first active object of that name met depth-first, by walking the scene.
+sy::GameObject* walked(const std::string& name) {
+  std::vector<sy::GameObject*> stack;
+  const auto& roots = sy::Engine::get().roots();
+  for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    sy::GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    if (o->name() == name) return o;
+    for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(it->get());
+  }
+  return nullptr;
+}
+
+// Lookups in a row go by a table of names: after every kind of change the
+// second and later lookups still agree with a walk of the scene.
+TEST_F(EngineObjects, FindAgreesWithAWalkOfTheSceneAfterEveryKindOfChange) {
+  ASSERT_TRUE(eng().loadSceneNow("Find"));
+  sy::GameObject* holder = eng().find("Holder");
+  ASSERT_NE(holder, nullptr);
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } steps[] = {
+      {"nothing", [] {}},
+      {"a root made", [] { sy::Engine::get().createObject("Thing"); }},
+      {"a child made", [&] { sy::Engine::get().createObject("Inner", holder); }},
+      {"a parent put to sleep", [&] { holder->setActive(false); }},
+      {"and woken", [&] { holder->setActive(true); }},
+      {"renamed", [&] { holder->setName("Thing"); }},
+      {"renamed back", [&] { holder->setName("Holder"); }},
+      {"moved under another", [&] { walked("thing")->transform().setParent(&holder->transform()); }},
+      {"destroyed", [&] { sy::Engine::get().destroyImmediate(walked("Thing")); }},
+      {"destroyed in a frame",
+       [&] {
+         inFrame([&] {
+           sy::Engine::get().destroy(walked("Inner"));
+           EXPECT_EQ(sy::Engine::get().find("Inner"), walked("Inner"));
+         });
+       }},
+      {"a scene loaded", [] { sy::Engine::get().loadSceneNow("Find"); }},
+  };
+  const char* names[] = {"Thing", "thing", "Holder", "Inner", "Shut", "Nobody"};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.change);
+    s.make();
+    for (int round = 0; round < 2; ++round)
+      for (const char* n : names) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(eng().find(n), walked(n));
+      }
+  }
+}
+
+// While it is being destroyed an object's own hooks no longer find it, even
+// right after lookups that found it.
+TEST_F(EngineObjects, AnObjectBeingDestroyedIsNotFoundFromItsHooks) {
+  ASSERT_TRUE(eng().loadSceneNow("Find"));
+  sy::GameObject* first = eng().find("Thing");
+  ASSERT_EQ(labelOf(first), "first");
+  ASSERT_EQ(eng().find("Thing"), first);  // the second lookup goes by the table
+  std::vector<std::string> seen;
+  EngRecorder::spy = [&](EngRecorder& r, const std::string& hook) {
+    if (hook == "onDisable" || hook == "onDestroy") seen.push_back(hook + ":" + labelOf(sy::Engine::get().find("Thing")));
+    (void)r;
+  };
+  eng().destroyImmediate(first);
+  EngRecorder::spy = nullptr;
+  EXPECT_EQ(seen, (Strings{"onDisable:second", "onDestroy:second"}));
 }
 
 TEST_F(EngineObjects, FindIncludesSurvivorsAheadOfTheNewScene) {

@@ -88,17 +88,20 @@ TEST_F(EngineScene, ABareNameFindsTheObjectNearestTheRootsFirst) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string text = R"({"objects": [{"name": "Ref", "components": [{"type": "EngRecorder", "target": {"ref": "X"}}]}, )" +
-                             c.objects + "]}";
+    // Twice: a link's first bare name is looked up by walking, the next ones by a table.
+    const std::string ref = R"({"name": "Ref", "components": [{"type": "EngRecorder", "target": {"ref": "X"}}]}, )";
+    const std::string text = R"({"objects": [)" + ref + ref + c.objects + "]}";
     sy::SceneBuilder b(eng());
     std::vector<std::unique_ptr<sy::GameObject>> roots;
     std::vector<std::string> packs;
     ASSERT_TRUE(b.buildSceneText("names.json", text, roots, packs)) << b.error();
     ASSERT_TRUE(b.link(false)) << b.error();
-    auto* r = roots.front()->getComponent<EngRecorder>();
-    ASSERT_NE(r, nullptr);
-    ASSERT_TRUE(r->target);
-    EXPECT_EQ(r->target->tag(), c.found);
+    for (int i : {0, 1}) {
+      auto* r = roots[i]->getComponent<EngRecorder>();
+      ASSERT_NE(r, nullptr);
+      ASSERT_TRUE(r->target);
+      EXPECT_EQ(r->target->tag(), c.found);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine_support.h"
 #include "platform/JsonFileCache.h"
+#include "platform/ScenePlan.h"
 
 namespace {
 
@@ -75,6 +76,30 @@ TEST_F(JsonFiles, AFileChangedOnDiskIsBuiltAsItNowStands) {
   ASSERT_TRUE(eng().loadSceneNow("Yard"));
   EXPECT_EQ(label("C"), "bbbb");
   EXPECT_EQ(eng().findPath("A"), nullptr);
+}
+
+// What a load builds from, made once per parse of a file (its plan, with the
+// pose already as floats), goes with that parse: an edit shows at once.
+TEST_F(JsonFiles, AnEditedPoseOrFieldShowsOnTheNextLoadAtOnce) {
+  auto posed = [&](const std::string& pos, const std::string& label4) {
+    write("templates/Piece.json", R"({ "name": "Piece", "position": [)" + pos + R"(], "rotation": [0, 90, 0],
+                                      "components": [ { "type": "EngRecorder", "label": ")" + label4 + R"(" } ] })");
+  };
+  posed("1, 2, 3", "aaaa");
+  ASSERT_TRUE(eng().loadSceneNow("Yard"));
+  long plans = sy::ScenePlan::made();
+  ASSERT_TRUE(eng().loadSceneNow("Yard"));
+  EXPECT_EQ(sy::ScenePlan::made(), plans);  // a retry plans nothing again
+  posed("4, 5, 6", "bbbb");  // same size, same tick
+  ASSERT_TRUE(eng().loadSceneNow("Yard"));
+  EXPECT_EQ(sy::ScenePlan::made(), plans + 1);  // the edited piece alone
+  EXPECT_EQ(eng().findPath("B")->transform().localPosition(), sy::Vec3(4, 5, 6));
+  EXPECT_EQ(label("B"), "bbbb");
+  write("scenes/Yard.json", R"({ "objects": [ { "name": "A", "template": "Piece", "position": [7, 8, 9] } ] })");
+  ASSERT_TRUE(eng().loadSceneNow("Yard"));
+  EXPECT_EQ(eng().findPath("A")->transform().localPosition(), sy::Vec3(7, 8, 9));
+  EXPECT_EQ(eng().findPath("B"), nullptr);
+  EXPECT_NEAR(eng().findPath("A")->transform().localEulerAngles().y, 90, 1e-3f);
 }
 
 TEST_F(JsonFiles, ABrokenOrMissingFileIsAnErrorEveryTimeNotAStaleCopy) {
