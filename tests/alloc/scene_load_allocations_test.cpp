@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/BlockPool.h"
 #include "platform/Engine.h"
 #include "support/CourseFrames.h"
 
@@ -12,8 +13,9 @@ namespace {
 
 // Objects, components and life tokens come from the block pool, which keeps
 // the slabs the scene before used: what is left is an object's lists (sized
-// once, not grown), long names and the parts some components make.
-constexpr double kBudgetPerObject = 3.4;
+// once, not grown), long names and the parts some components make. Under
+// AddressSanitizer the pool is off and each of those is a heap block again.
+constexpr double kBudgetPerObject = sy::BlockPool::kPooled ? 3.4 : 9.0;
 
 TEST(SceneLoadAllocations, ARetryTakesFewBlocksPerObject) {
   ASSERT_TRUE(courseframes::start(STUNTYARD_SOURCE_DIR "/assets", "VelkLevel-10"));
