@@ -245,7 +245,9 @@ class Engine {
   };
   mutable std::vector<NamedObject> names_;
   mutable uint64_t namesTree_ = 0, namesNamed_ = 0, lastFindTree_ = 0, lastFindNamed_ = 0;
-  GameObject* walkFind(const std::string& name) const;
+  // Active objects in find() order; stops where `visit` returns true.
+  template <class Visit>
+  void walkActive(Visit visit) const;
   std::vector<RoutineSlot> routines_;
   std::vector<InvokeSlot> invokes_;
   std::string sceneName_;

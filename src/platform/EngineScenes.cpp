@@ -157,6 +157,20 @@ bool Engine::loadSceneFile(const std::string& name) {
 
 // ------------------------------------------------------------ queries
 
+template <class Visit>
+void Engine::walkActive(Visit visit) const {
+  std::vector<GameObject*> stack;
+  stack.reserve(64);
+  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->activeInHierarchy()) continue;
+    if (visit(o)) return;
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+}
+
 // Creation hooks look up a dozen objects by name in a row (a vehicle its
 // dust, texts and screens): each walk of the whole scene touches every
 // object, so from the second lookup with nothing changed in between, one
@@ -167,21 +181,20 @@ GameObject* Engine::find(const std::string& name) const {
     if (lastFindTree_ != tree || lastFindNamed_ != named) {
       lastFindTree_ = tree;
       lastFindNamed_ = named;
-      return walkFind(name);
+      GameObject* found = nullptr;
+      walkActive([&](GameObject* o) {
+        if (o->name_ != name) return false;
+        found = o;
+        return true;
+      });
+      return found;
     }
-    // The same walk as walkFind's, all of it.
     names_.clear();
     uint32_t seq = 0;
-    std::vector<GameObject*> stack;
-    stack.reserve(64);
-    for (auto r = roots_.rbegin(); r != roots_.rend(); ++r) stack.push_back(r->get());
-    while (!stack.empty()) {
-      GameObject* o = stack.back();
-      stack.pop_back();
-      if (!o->activeInHierarchy()) continue;
+    walkActive([&](GameObject* o) {
       names_.push_back({std::hash<std::string>()(o->name_), seq++, o});
-      for (auto c = o->children_.rbegin(); c != o->children_.rend(); ++c) stack.push_back(c->get());
-    }
+      return false;
+    });
     std::sort(names_.begin(), names_.end(), [](const NamedObject& a, const NamedObject& b) {
       return a.hash != b.hash ? a.hash < b.hash : a.seq < b.seq;
     });
@@ -194,21 +207,6 @@ GameObject* Engine::find(const std::string& name) const {
   for (; it != names_.end() && it->hash == h; ++it)
     if (it->object->name_ == name) return it->object;
   return nullptr;
-}
-
-GameObject* Engine::walkFind(const std::string& name) const {
-  GameObject* found = nullptr;
-  std::vector<GameObject*> stack;
-  stack.reserve(64);
-  for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
-  while (!stack.empty() && !found) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!o->activeInHierarchy()) continue;
-    if (o->name_ == name) found = o;
-    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
-  }
-  return found;
 }
 
 GameObject* Engine::findPath(const std::string& path) const {

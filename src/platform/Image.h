@@ -99,7 +99,6 @@ class Texture {
   void setRemake(std::function<bool(Image&)> remake) { remake_ = std::move(remake); }
   bool canRelease() const { return static_cast<bool>(remake_); }
   bool pixelsReleased() const { return released_; }
-  bool canRemake() const { return static_cast<bool>(remake_); }
   void releasePixels();
   // False, keeping the size and no pixels, when the picture cannot be made again.
   bool restorePixels();

@@ -80,11 +80,11 @@ JsonFileCache::Result JsonFileCache::get(const std::string& path) {
   return r;
 }
 
-bool JsonFileCache::stampOf(const std::string& path, Stamp& out, bool& isDir) {
+bool JsonFileCache::stampOf(const std::string& path, Stamp& out, Kind& kind) {
   struct stat st {};
   ++statCalls_;
   if (::stat(path.c_str(), &st) != 0) return false;
-  isDir = S_ISDIR(st.st_mode);
+  kind = S_ISREG(st.st_mode) ? Kind::File : S_ISDIR(st.st_mode) ? Kind::Folder : Kind::Other;
   out = {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino),
          static_cast<long long>(st.st_size), st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec,
          st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
@@ -101,9 +101,9 @@ void JsonFileCache::rememberMissing(const std::string& path) {
     if (slash == std::string::npos || slash == 0) return;
     dir.resize(slash);
     Stamp st;
-    bool isDir = false;
-    if (stampOf(dir, st, isDir)) {
-      if (!isDir || std::max(st.mtimeNs, st.ctimeNs) >= now - settleNs_) return;
+    Kind kind = Kind::Other;
+    if (stampOf(dir, st, kind)) {
+      if (kind != Kind::Folder || std::max(st.mtimeNs, st.ctimeNs) >= now - settleNs_) return;
       if (missing_.size() >= kMaxMissing) missing_.clear();
       missing_[path] = Missing{std::move(dir), st};
       return;
@@ -121,27 +121,24 @@ bool JsonFileCache::knownMissing(const std::string& path) {
     if (auto d = foldersInPass_.find(miss.folder); d != foldersInPass_.end())
       if (d->second == miss.stamp) return true;
   Stamp now;
-  bool isDir = false;
-  const bool same = stampOf(miss.folder, now, isDir) && isDir && now == miss.stamp;
+  Kind kind = Kind::Other;
+  const bool isDir = stampOf(miss.folder, now, kind) && kind == Kind::Folder;
+  const bool same = isDir && now == miss.stamp;
   if (passDepth_ > 0 && isDir) foldersInPass_[miss.folder] = now;
   if (!same) missing_.erase(m);
   return same;
 }
 
 JsonFileCache::Result JsonFileCache::lookAt(const std::string& path) {
-  struct stat st {};
   Stamp stamp;
-  ++statCalls_;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+  Kind kind = Kind::Other;
+  if (!stampOf(path, stamp, kind) || kind != Kind::File) {
     if (auto it = entries_.find(path); it != entries_.end()) {
       sourceBytes_ -= it->second.bytes;
       entries_.erase(it);
     }
     return {nullptr, true, {}, true, nullptr};
   }
-  stamp = {static_cast<unsigned long>(st.st_dev), static_cast<unsigned long>(st.st_ino),
-           static_cast<long long>(st.st_size), st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec,
-           st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
   auto it = entries_.find(path);
   if (it != entries_.end() && it->second.settled && it->second.stamp == stamp) return found(it->second);
   long long readAt = nowNs();

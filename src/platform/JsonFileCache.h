@@ -90,7 +90,9 @@ class JsonFileCache {
   };
   static Result found(const Entry& e);
   Result lookAt(const std::string& path);  // the file as it stands now
-  bool stampOf(const std::string& path, Stamp& out, bool& isDir);
+  enum class Kind { File, Folder, Other };
+  // One status call: false when there is nothing at `path`.
+  bool stampOf(const std::string& path, Stamp& out, Kind& kind);
   // A missing file is remembered with the nearest folder above it that
   // exists, once that folder has settled: while the folder's status stays
   // the same, the file is still missing (pack candidates a course never has).

@@ -279,8 +279,7 @@ bool SceneBuilder::applyComponent(GameObject& o, const Value& spec, const Where&
       }
     if (!c) return fail("object '" + where.str() + "': override of '" + typeName + "', which the object does not have");
   } else {
-    if (t->name == "Rigidbody" && ++bodyCount_ > kMaxBodies)
-      return fail("object '" + where.str() + "': more than " + std::to_string(kMaxBodies) + " rigid bodies in one file");
+    if (t->name == "Rigidbody" && !admitBody(where)) return false;
     std::unique_ptr<Component> made = t->create();
     made->owner_ = &o;
     c = made.get();
@@ -310,6 +309,12 @@ bool SceneBuilder::setField(Component& c, const FieldInfo& f, const Value& v, co
   if (!ok) fail(currentWhere() + ": " + err);
   current_ = {};
   return ok;
+}
+
+bool SceneBuilder::admitBody(const Where& where) {
+  if (++bodyCount_ > kMaxBodies)
+    return fail("object '" + where.str() + "': more than " + std::to_string(kMaxBodies) + " rigid bodies in one file");
+  return true;
 }
 
 bool SceneBuilder::admit(const Where& where, int nesting) {
@@ -377,8 +382,7 @@ bool SceneBuilder::applyPlannedKeys(GameObject& o, const ScenePlan& plan, const 
 
 bool SceneBuilder::applyPlannedComponent(GameObject& o, const ScenePlan& plan, const ScenePlan::Component& spec,
                                          const Where& where) {
-  if (spec.body && ++bodyCount_ > kMaxBodies)
-    return fail("object '" + where.str() + "': more than " + std::to_string(kMaxBodies) + " rigid bodies in one file");
+  if (spec.body && !admitBody(where)) return false;
   std::unique_ptr<Component> made = spec.type->create();
   made->owner_ = &o;
   Component* c = made.get();

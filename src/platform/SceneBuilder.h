@@ -73,6 +73,7 @@ class SceneBuilder : public LoadContext {
   // The plan of a parsed file, made on its first use as a scene or a template.
   const ScenePlan* planOf(const JsonFileCache::Parsed& p, bool asScene) const;
   bool admit(const Where& where, int nesting);
+  bool admitBody(const Where& where);  // one more rigid body, within the limit
   bool applyObjectKeys(GameObject& o, const ObjectKeys& spec, const Where& where);
   bool applyPlannedKeys(GameObject& o, const ScenePlan& plan, const ScenePlan::Object& spec, const Where& where);
   bool applyPlannedComponent(GameObject& o, const ScenePlan& plan, const ScenePlan::Component& spec,

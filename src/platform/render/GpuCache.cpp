@@ -173,6 +173,21 @@ GLuint textureName(const TextureRef& t) {
   return g.id;
 }
 
+namespace {
+// Deletes the GL copies of the textures `drop` picks.
+template <class Drop>
+void dropTextures(State& s, Drop drop) {
+  for (auto it = s.textures.begin(); it != s.textures.end();) {
+    if (drop(it->second)) {
+      gl::DeleteTextures(1, &it->second.id);
+      it = s.textures.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+}  // namespace
+
 // Frees GL copies of meshes and textures nobody has drawn for a while.
 void sweep() {
   State& s = st();
@@ -186,32 +201,17 @@ void sweep() {
       ++it;
     }
   }
-  for (auto it = s.textures.begin(); it != s.textures.end();) {
-    if (it->second.source.expired() || s.frame - it->second.lastUsed > 600) {
-      gl::DeleteTextures(1, &it->second.id);
-      it = s.textures.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  dropTextures(s, [&](const GpuTexture& g) { return g.source.expired() || s.frame - g.lastUsed > 600; });
 }
 
 void dropUnheldTextures(long sceneStartFrame) {
   State& s = st();
-  for (auto it = s.textures.begin(); it != s.textures.end();) {
-    bool drop = false;
-    if (it->second.lastUsed < sceneStartFrame && s.frame - it->second.lastUsed >= 2) {
-      // Ours and the cache's: nothing else holds it.
-      TextureRef t = it->second.source.lock();
-      drop = t && t.use_count() <= 2 && (!t->pixelsReleased() || t->canRemake());
-    }
-    if (drop) {
-      gl::DeleteTextures(1, &it->second.id);
-      it = s.textures.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  dropTextures(s, [&](const GpuTexture& g) {
+    if (g.lastUsed >= sceneStartFrame || s.frame - g.lastUsed < 2) return false;
+    // Ours and the cache's: nothing else holds it.
+    TextureRef t = g.source.lock();
+    return t && t.use_count() <= 2 && (!t->pixelsReleased() || t->canRelease());
+  });
 }
 
 bool buildShadowTarget(int size) {
